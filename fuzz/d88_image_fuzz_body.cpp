@@ -107,6 +107,7 @@ int listEveryTrack(D88Image& image) {
 struct RecordCount {
     std::int64_t records = 0;
     void add(const RecordHeader&, const int&) { ++records; }
+    void addRepeats(const RecordHeader&, std::int64_t repeats, const int&) { records += repeats; }
     void append(const RecordCount& later) { records += later.records; }
 };
 

@@ -37,6 +37,17 @@ public:
         return holds(position, length) ? bytes_.data() + (position - start_) : viewAfterLoad(position, length);
     }
 
+    // The bytes from the position to the end of what the window holds, at
+    // least `length` of them: `held` gets their count. The window is loaded
+    // at the position when it does not hold `length` bytes there. Valid until
+    // the next call on the window; nullptr when the file does not hold
+    // `length` bytes there.
+    const std::uint8_t* viewFrom(std::int64_t position, std::size_t length, std::size_t& held) {
+        const std::uint8_t* bytes = view(position, length);
+        held = bytes == nullptr ? 0 : length_ - static_cast<std::size_t>(position - start_);
+        return bytes;
+    }
+
     // Overwrites `length` bytes at the position, which must lie inside the
     // file or continue it without a gap (the file then grows); the bytes
     // reach the file at the next flush. Returns the bytes taken: none on a

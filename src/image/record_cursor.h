@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
@@ -42,13 +43,8 @@ private:
     std::int64_t position_;
 };
 
-// Reads the header at a file position; false when the file does not hold it
-// whole. Every walk calls it once per record, so it is inline.
-inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordHeader& header) {
-    const std::uint8_t* bytes = window.view(position, d88::SectorRecord::headerSize);
-    if (bytes == nullptr) {
-        return false;
-    }
+// Decodes the 16 header bytes of the record at a file position.
+inline void decodeRecordHeader(const std::uint8_t* bytes, std::int64_t position, RecordHeader& header) {
     header.position = position;
     header.id = {bytes[d88::SectorRecord::cylinderOffset], bytes[d88::SectorRecord::headOffset],
                  bytes[d88::SectorRecord::sectorNumberOffset], bytes[d88::SectorRecord::sizeCodeOffset]};
@@ -57,6 +53,37 @@ inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordH
     header.density = bytes[d88::SectorRecord::densityOffset];
     header.deletedMark = bytes[d88::SectorRecord::deletedMarkOffset];
     header.status = bytes[d88::SectorRecord::statusOffset];
+}
+
+// Reads the header at a file position; false when the file does not hold it
+// whole.
+inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordHeader& header) {
+    const std::uint8_t* bytes = window.view(position, d88::SectorRecord::headerSize);
+    if (bytes == nullptr) {
+        return false;
+    }
+    decodeRecordHeader(bytes, position, header);
     return true;
 }
 
+// How many of the records at header + step, header + 2 * step, ... (at most
+// `most`, all of them held in memory) repeat the 16 header bytes at `header`.
+inline std::int64_t countRepeatedHeaders(const std::uint8_t* header, std::int64_t step, std::int64_t most) {
+    std::uint64_t front = 0;
+    std::uint64_t back = 0;
+    std::memcpy(&front, header, sizeof front);
+    std::memcpy(&back, header + sizeof front, sizeof back);
+    std::int64_t repeats = 0;
+    while (repeats < most) {
+        const std::uint8_t* next = header + (repeats + 1) * step;
+        std::uint64_t nextFront = 0;
+        std::uint64_t nextBack = 0;
+        std::memcpy(&nextFront, next, sizeof nextFront);
+        std::memcpy(&nextBack, next + sizeof nextFront, sizeof nextBack);
+        if (nextFront != front || nextBack != back) {
+            break;
+        }
+        ++repeats;
+    }
+    return repeats;
+}

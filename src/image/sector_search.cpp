@@ -81,6 +81,9 @@ struct FirstRecords {
              record.dataLength);
     }
 
+    // A repeated record holds an identity already seen.
+    void addRepeats(const RecordHeader&, std::int64_t, const SearchContext&) {}
+
     void append(const FirstRecords& later) {
         for (const Entry& entry : later.entries) {
             keep(entry.key, entry.position, entry.length);

@@ -15,9 +15,18 @@
 // into one endless chain of records costs one pass over the chain instead of
 // one pass per entry.
 //
+// Records whose 16 header bytes repeat the record before them tell a walk
+// nothing new but their number and place, so a run of them is counted in one
+// quick scan of the bytes and added to the summary at once: a chain of
+// millions of alike records, the cheapest endless track to make, costs
+// about what reading it costs.
+//
 // A summary is any copyable type with
 //   void add(const RecordHeader& record, const Context& context);
 //   void append(const Summary& later);   // this, followed by `later`
+//   // `repeats` more records with the header bytes of the one added last,
+//   // the last of them being `last`:
+//   void addRepeats(const RecordHeader& last, std::int64_t repeats, const Context& context);
 // where a default-constructed summary is the summary of no records.
 #pragma once
 
@@ -138,13 +147,10 @@ private:
         }
     }
 
-    // Ends the members whose position count equals the record's count field.
-    void endCounted(Head& head, std::int32_t count) {
-        // head.steps already counts this record.
-        const Member probe{count - head.steps, 0};
-        if (probe.base < head.members.front().base || probe.base > head.members.back().base) {
-            return;
-        }
+    // Ends the members with this base: their position count equals the
+    // count field of the record just read.
+    void endCounted(Head& head, std::int64_t base) {
+        const Member probe{base, 0};
         auto [first, last] = std::equal_range(head.members.begin(), head.members.end(), probe);
         for (auto it = first; it != last; ++it) {
             finish(head, *it, WalkEnd::Counted);
@@ -152,54 +158,133 @@ private:
         head.members.erase(first, last);
     }
 
+    enum class Ride {
+        Joined,     // it reached the position of another head
+        Ended,      // every member walk has ended
+        Exhausted,  // the budget ran out
+    };
+
     // Moves the first head through records until another head stands at or
     // before its position, until every walk has ended.
     void advanceAll() {
-        RecordHeader record;
         while (!heads_.empty()) {
             auto first = heads_.begin();
             std::int64_t position = first->first;
             Head head = std::move(first->second);
             heads_.erase(first);
-            const std::int64_t nextHead = heads_.empty() ? -1 : heads_.begin()->first;
-            bool alive = true;
-            // Ride alone while no other head stands at or before the position.
-            while (alive && (nextHead < 0 || position < nextHead)) {
-                if (--budget_ < 0) {
+            const std::int64_t nextHead = heads_.empty() ? std::numeric_limits<std::int64_t>::max()
+                                                         : heads_.begin()->first;
+            switch (ride(head, position, nextHead)) {
+                case Ride::Joined:
+                    arrive(position, std::move(head));
+                    break;
+                case Ride::Ended:
+                    break;
+                case Ride::Exhausted:
                     result_.exhausted = true;
                     return;
-                }
-                if (!readRecordHeader(window_, position, record)) {
-                    finishAll(head, WalkEnd::EndOfFile);
-                    alive = false;
-                    break;
-                }
-                noteExposure(record);
-                if (record.count == 0) {
-                    finishAll(head, WalkEnd::CountZero);
-                    alive = false;
-                    break;
-                }
-                head.segment.add(record, context_);
-                ++head.steps;
-                endCounted(head, record.count);
-                if (head.members.empty()) {
-                    alive = false;
-                    break;
-                }
-                position = record.end();
-            }
-            if (alive) {
-                arrive(position, std::move(head));
             }
         }
     }
 
-    void noteExposure(const RecordHeader& record) {
-        if (record.position < furthestDataEnd_) {
-            result_.exposedHeaders.push_back(record.position);
+    // Moves one head alone through the records from `position` until it
+    // stands at `limit` or beyond, its walks end, or the budget runs out.
+    // This loop runs once per record of the file, so it keeps its state in
+    // locals and reads the headers straight from the bytes the window holds.
+    Ride ride(Head& head, std::int64_t& position, std::int64_t limit) {
+        constexpr auto kHeaderSize = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
+        RecordHeader record;
+        std::int64_t steps = head.steps;
+        std::int64_t furthest = furthestDataEnd_;
+        std::int64_t budget = budget_;
+        std::int64_t lowestBase = head.members.front().base;
+        std::int64_t highestBase = head.members.back().base;
+        Ride outcome = Ride::Joined;
+        while (outcome == Ride::Joined && position < limit) {
+            std::size_t held = 0;
+            const std::uint8_t* bytes = window_.viewFrom(position, d88::SectorRecord::headerSize, held);
+            if (bytes == nullptr) {
+                head.steps = steps;
+                finishAll(head, WalkEnd::EndOfFile);
+                outcome = Ride::Ended;
+                break;
+            }
+            const std::int64_t heldFrom = position;
+            const std::int64_t lastHeld = position + static_cast<std::int64_t>(held) - kHeaderSize;
+            while (position <= lastHeld && position < limit) {
+                if (budget == 0) {
+                    outcome = Ride::Exhausted;
+                    break;
+                }
+                --budget;
+                decodeRecordHeader(bytes + (position - heldFrom), position, record);
+                if (position < furthest) {
+                    result_.exposedHeaders.push_back(position);
+                }
+                furthest = std::max(furthest, record.end());
+                if (record.count == 0) {
+                    head.steps = steps;
+                    finishAll(head, WalkEnd::CountZero);
+                    outcome = Ride::Ended;
+                    break;
+                }
+                head.segment.add(record, context_);
+                ++steps;
+                // The members whose position count equals the count field end
+                // here; a member's count is steps + base.
+                const std::int64_t endingBase = record.count - steps;
+                if (endingBase >= lowestBase && endingBase <= highestBase) {
+                    head.steps = steps;
+                    endCounted(head, endingBase);
+                    if (head.members.empty()) {
+                        outcome = Ride::Ended;
+                        break;
+                    }
+                    lowestBase = head.members.front().base;
+                    highestBase = head.members.back().base;
+                }
+                position = record.end();
+                // Records that repeat this one's header bytes, none of them
+                // inside another record's data, are taken in one step.
+                if (furthest == position) {
+                    const std::int64_t step = position - record.position;
+                    const std::int64_t room = std::min(lastHeld + 1, limit) - position;
+                    const std::int64_t most = room <= 0 ? 0 : std::min(budget, (room - 1) / step + 1);
+                    const std::int64_t repeats =
+                        countRepeats(bytes + (record.position - heldFrom), record, head, steps, most);
+                    if (repeats > 0) {
+                        const std::int64_t last = position + (repeats - 1) * step;
+                        decodeRecordHeader(bytes + (last - heldFrom), last, record);
+                        head.segment.addRepeats(record, repeats, context_);
+                        steps += repeats;
+                        budget -= repeats;
+                        position = furthest = record.end();
+                    }
+                }
+            }
         }
-        furthestDataEnd_ = std::max(furthestDataEnd_, record.end());
+        head.steps = steps;
+        furthestDataEnd_ = furthest;
+        budget_ = budget;
+        return outcome;
+    }
+
+    // How many of the records right after `record` (at most `most`) repeat
+    // its header bytes and end no member with their count field.
+    static std::int64_t countRepeats(const std::uint8_t* header, const RecordHeader& record, const Head& head,
+                                     std::int64_t steps, std::int64_t most) {
+        // The j-th repeat ends the members of base count - steps - j: the
+        // first to be reached is the largest base below count - steps.
+        const std::int64_t step = record.end() - record.position;
+        if (most <= 0 || countRepeatedHeaders(header, step, 1) == 0) {
+            return 0;
+        }
+        const std::int64_t below = record.count - steps;
+        const auto reached = std::lower_bound(head.members.begin(), head.members.end(), Member{below, 0});
+        if (reached != head.members.begin()) {
+            most = std::min(most, below - std::prev(reached)->base - 1);
+        }
+        return countRepeatedHeaders(header, step, most);
     }
 
     ImageWindow& window_;

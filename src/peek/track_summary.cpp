@@ -71,13 +71,7 @@ void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
     // of alike records.
     const std::uint64_t key = headerKey(record);
     if (records > 0 && key == lastKey) {
-        rising = false;
-        if (records < kStoredOrderShown) {
-            storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
-        }
-        outsideDisk = outsideDisk || record.position < bounds.areaStart || record.end() > bounds.areaEnd;
-        cutByEndOfFile = cutByEndOfFile || record.end() > bounds.fileLength;
-        ++records;
+        addRepeats(record, 1, bounds);
         return;
     }
     lastKey = key;
@@ -109,6 +103,18 @@ void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
     outsideDisk = outsideDisk || record.position < bounds.areaStart || record.end() > bounds.areaEnd;
     cutByEndOfFile = cutByEndOfFile || record.end() > bounds.fileLength;
     ++records;
+}
+
+// Records placed after the previous one: only the end of the last can leave
+// the disk's data area or the file where the previous one did not.
+void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds) {
+    rising = false;
+    for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
+        storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
+    }
+    outsideDisk = outsideDisk || last.position < bounds.areaStart || last.end() > bounds.areaEnd;
+    cutByEndOfFile = cutByEndOfFile || last.end() > bounds.fileLength;
+    records += repeats;
 }
 
 void RecordsSummary::append(const RecordsSummary& later) {

@@ -53,6 +53,7 @@ struct RecordsSummary {
         std::int64_t fileLength;
     };
     void add(const RecordHeader& record, const Bounds& bounds);
+    void addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds);
     void append(const RecordsSummary& later);
 };
 

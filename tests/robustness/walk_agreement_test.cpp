@@ -1,5 +1,6 @@
 // The track listing and the sector searches walk a track the same way. For
-// every image of the fuzz seed corpus and for cuts of imgmint's images, a
+// every image of the fuzz seed corpus, for cuts of imgmint's images and for
+// long chains of repeated records, a
 // plain walk written here (bytes read straight from the file under the
 // search's stop rules) is compared with what the listing reports for each
 // track and with what readSector finds for each identity on it.
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,59 @@ TEST(WalkAgreementTest, ListingAndSearchesAgreeOnCutImages) {
             if (::testing::Test::HasFatalFailure()) {
                 return;
             }
+        }
+    }
+}
+
+// One track of long runs of records with the same header, from a few
+// headers whose small count fields end walks in the middle of runs, and
+// track-table entries pointing at records along it, inside their data, or
+// nowhere. Walks from different entries meet, part at count stops and run
+// past the window's reach and the searches' first budget of records.
+Bytes chainOfRepeatedRecords(std::uint32_t seed, std::size_t records) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); };
+    // A count of 1 ends only a walk that starts on it, so most records carry
+    // it and walks run long; a count of 0 ends every walk that reaches it,
+    // so it comes at most once, near the end.
+    const std::uint16_t counts[] = {1, 1, 1, 1, 1, 2, 9, 300, 300, 60000};
+    const std::uint16_t lengths[] = {0, 0, 0, 5, 256};
+    FixtureTrack chain;
+    while (chain.size() < records) {
+        FixtureRecord record;
+        record.cylinder = static_cast<std::uint8_t>(pick(2));
+        record.sectorNumber = static_cast<std::uint8_t>(1 + pick(3));
+        record.sizeCode = 1;
+        record.count = chain.size() > records * 9 / 10 && pick(8) == 0 ? 0 : counts[pick(10)];
+        record.dataLength = lengths[pick(5)];
+        record.fill = static_cast<std::uint8_t>(pick(256));
+        const std::size_t run = pick(4) == 0 ? 1 + pick(20000) : 1 + pick(40);
+        chain.insert(chain.end(), std::min(run, records - chain.size()), record);
+    }
+    FixtureDisk disk;
+    disk.tracks[0] = chain;
+    FixtureImage image = buildFixtureImage({disk});
+    const std::vector<std::size_t>& offsets = image.disks[0].records.at(0);
+    for (std::size_t index = 1; index < d88::kTrackTableEntries; ++index) {
+        const std::uint32_t choice = pick(10);
+        std::size_t entry = 0;
+        if (choice < 7) {
+            entry = offsets[pick(static_cast<std::uint32_t>(offsets.size()))];
+        } else if (choice < 9) {
+            entry = offsets[pick(static_cast<std::uint32_t>(offsets.size()))] + 1 + pick(20);
+        }
+        storeLE32(image.bytes, 0x20 + 4 * index, static_cast<std::uint32_t>(std::min(entry, image.bytes.size())));
+    }
+    return image.bytes;
+}
+
+TEST(WalkAgreementTest, ListingAndSearchesAgreeOnChainsOfRepeatedRecords) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        // Two chains pass the searches' first budget of 65,536 records.
+        const std::size_t records = seed <= 2 ? 90000 : 12000;
+        checkImage(chainOfRepeatedRecords(seed, records), "chain of seed " + std::to_string(seed));
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
     }
 }
