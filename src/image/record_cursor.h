@@ -66,23 +66,24 @@ inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordH
     return true;
 }
 
+// Whether two records' 16 header bytes are the same.
+inline bool sameHeaderBytes(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint64_t aFront = 0;
+    std::uint64_t aBack = 0;
+    std::uint64_t bFront = 0;
+    std::uint64_t bBack = 0;
+    std::memcpy(&aFront, a, sizeof aFront);
+    std::memcpy(&aBack, a + sizeof aFront, sizeof aBack);
+    std::memcpy(&bFront, b, sizeof bFront);
+    std::memcpy(&bBack, b + sizeof bFront, sizeof bBack);
+    return aFront == bFront && aBack == bBack;
+}
+
 // How many of the records at header + step, header + 2 * step, ... (at most
 // `most`, all of them held in memory) repeat the 16 header bytes at `header`.
 inline std::int64_t countRepeatedHeaders(const std::uint8_t* header, std::int64_t step, std::int64_t most) {
-    std::uint64_t front = 0;
-    std::uint64_t back = 0;
-    std::memcpy(&front, header, sizeof front);
-    std::memcpy(&back, header + sizeof front, sizeof back);
     std::int64_t repeats = 0;
-    while (repeats < most) {
-        const std::uint8_t* next = header + (repeats + 1) * step;
-        std::uint64_t nextFront = 0;
-        std::uint64_t nextBack = 0;
-        std::memcpy(&nextFront, next, sizeof nextFront);
-        std::memcpy(&nextBack, next + sizeof nextFront, sizeof nextBack);
-        if (nextFront != front || nextBack != back) {
-            break;
-        }
+    while (repeats < most && sameHeaderBytes(header, header + (repeats + 1) * step)) {
         ++repeats;
     }
     return repeats;

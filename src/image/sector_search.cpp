@@ -36,27 +36,27 @@ struct FirstRecords {
     };
     std::vector<Entry> entries;
     std::vector<FamilySeen> seen;
-    std::size_t lastFamily = 0;  // index into seen
+    std::uint32_t lastFamily = kNoFamily;  // the family of seen[lastSeen]
+    std::size_t lastSeen = 0;
     std::uint32_t lastIdentity = 0;  // C, H, R, N of the last record added
 
     std::bitset<kSectorNumbers>& seenOf(std::uint32_t family) {
-        if (lastFamily < seen.size() && seen[lastFamily].family == family) {
-            return seen[lastFamily].sectorNumbers;
-        }
-        for (lastFamily = 0; lastFamily < seen.size(); ++lastFamily) {
-            if (seen[lastFamily].family == family) {
-                return seen[lastFamily].sectorNumbers;
+        if (family != lastFamily) {
+            lastFamily = family;
+            for (lastSeen = 0; lastSeen < seen.size() && seen[lastSeen].family != family; ++lastSeen) {
+            }
+            if (lastSeen == seen.size()) {
+                seen.push_back({family, {}});
             }
         }
-        seen.push_back({family, {}});
-        return seen.back().sectorNumbers;
+        return seen[lastSeen].sectorNumbers;
     }
 
     void keep(std::uint32_t key, std::int64_t position, std::int32_t length) {
         std::bitset<kSectorNumbers>& numbers = seenOf(key / kSectorNumbers);
         const std::size_t sectorNumber = key % kSectorNumbers;
-        if (!numbers.test(sectorNumber)) {
-            numbers.set(sectorNumber);
+        if (!numbers[sectorNumber]) {
+            numbers[sectorNumber] = true;
             entries.push_back({position, length, key});
         }
     }

@@ -211,13 +211,33 @@ private:
             }
             const std::int64_t heldFrom = position;
             const std::int64_t lastHeld = position + static_cast<std::int64_t>(held) - kHeaderSize;
+            const std::uint8_t* previous = nullptr;  // the header of `record`, when held
             while (position <= lastHeld && position < limit) {
                 if (budget == 0) {
                     outcome = Ride::Exhausted;
                     break;
                 }
+                const std::uint8_t* header = bytes + (position - heldFrom);
+                // A run of records that repeat the previous header's bytes,
+                // none of them inside another record's data, is taken at once.
+                if (previous != nullptr && furthest == position && sameHeaderBytes(previous, header)) {
+                    const std::int64_t step = position - record.position;
+                    const std::int64_t room = std::min(lastHeld + 1, limit) - position;
+                    const std::int64_t repeats =
+                        countRepeats(previous, record, head, steps, std::min(budget, (room - 1) / step + 1));
+                    if (repeats > 0) {
+                        const std::int64_t last = position + (repeats - 1) * step;
+                        previous = bytes + (last - heldFrom);
+                        decodeRecordHeader(previous, last, record);
+                        head.segment.addRepeats(record, repeats, context_);
+                        steps += repeats;
+                        budget -= repeats;
+                        position = furthest = record.end();
+                        continue;
+                    }
+                }
                 --budget;
-                decodeRecordHeader(bytes + (position - heldFrom), position, record);
+                decodeRecordHeader(header, position, record);
                 if (position < furthest) {
                     result_.exposedHeaders.push_back(position);
                 }
@@ -243,24 +263,8 @@ private:
                     lowestBase = head.members.front().base;
                     highestBase = head.members.back().base;
                 }
+                previous = header;
                 position = record.end();
-                // Records that repeat this one's header bytes, none of them
-                // inside another record's data, are taken in one step.
-                if (furthest == position) {
-                    const std::int64_t step = position - record.position;
-                    const std::int64_t room = std::min(lastHeld + 1, limit) - position;
-                    const std::int64_t most = room <= 0 ? 0 : std::min(budget, (room - 1) / step + 1);
-                    const std::int64_t repeats =
-                        countRepeats(bytes + (record.position - heldFrom), record, head, steps, most);
-                    if (repeats > 0) {
-                        const std::int64_t last = position + (repeats - 1) * step;
-                        decodeRecordHeader(bytes + (last - heldFrom), last, record);
-                        head.segment.addRepeats(record, repeats, context_);
-                        steps += repeats;
-                        budget -= repeats;
-                        position = furthest = record.end();
-                    }
-                }
             }
         }
         head.steps = steps;
@@ -276,15 +280,12 @@ private:
         // The j-th repeat ends the members of base count - steps - j: the
         // first to be reached is the largest base below count - steps.
         const std::int64_t step = record.end() - record.position;
-        if (most <= 0 || countRepeatedHeaders(header, step, 1) == 0) {
-            return 0;
-        }
         const std::int64_t below = record.count - steps;
         const auto reached = std::lower_bound(head.members.begin(), head.members.end(), Member{below, 0});
         if (reached != head.members.begin()) {
             most = std::min(most, below - std::prev(reached)->base - 1);
         }
-        return countRepeatedHeaders(header, step, most);
+        return most <= 0 ? 0 : countRepeatedHeaders(header, step, most);
     }
 
     ImageWindow& window_;

@@ -4,19 +4,6 @@
 
 namespace {
 
-bool nominalLength(const RecordHeader& record) {
-    return record.id.sizeCode <= d88::kLargestFittingSizeCode &&
-           record.dataLength == d88::sectorLength(record.id.sizeCode);
-}
-
-// C, H, R, N, the count and the data length in one number.
-std::uint64_t headerKey(const RecordHeader& record) {
-    return static_cast<std::uint64_t>(record.id.cylinder) << 56 | static_cast<std::uint64_t>(record.id.head) << 48 |
-           static_cast<std::uint64_t>(record.id.sectorNumber) << 40 |
-           static_cast<std::uint64_t>(record.id.sizeCode) << 32 | static_cast<std::uint64_t>(record.count) << 16 |
-           static_cast<std::uint64_t>(record.dataLength);
-}
-
 TrackSummary judgeTrack(const SweptWalk<RecordsSummary>& walk, std::int32_t trackIndex) {
     const int cylinder = trackIndex / 2;
     const int head = trackIndex % 2;
@@ -38,11 +25,7 @@ TrackSummary judgeTrack(const SweptWalk<RecordsSummary>& walk, std::int32_t trac
 
 }  // namespace
 
-void SmallestValues::add(std::int32_t value) {
-    // Most tracks repeat one value; it is then the one kept last.
-    if (size > 0 && value == lastAdded) {
-        return;
-    }
+void SmallestValues::insert(std::int32_t value) {
     lastAdded = value;
     auto* end = values.begin() + size;
     auto* at = std::lower_bound(values.begin(), end, value);
@@ -62,59 +45,6 @@ void SmallestValues::append(const SmallestValues& later) {
     for (std::size_t i = 0; i < later.size; ++i) {
         add(later.values[i]);
     }
-}
-
-// Called for every record of every track walked, so it updates in place.
-void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
-    // A record that repeats the previous one's identity, count and length
-    // changes only what depends on its place: the fast path for long runs
-    // of alike records.
-    const std::uint64_t key = headerKey(record);
-    if (records > 0 && key == lastKey) {
-        addRepeats(record, 1, bounds);
-        return;
-    }
-    lastKey = key;
-    const int sectorNumber = record.id.sectorNumber;
-    const int cylinder = record.id.cylinder;
-    const int head = record.id.head;
-    if (records == 0) {
-        lowestSectorNumber = highestSectorNumber = firstSectorNumber = sectorNumber;
-        lowestCylinder = highestCylinder = cylinder;
-        lowestHead = highestHead = head;
-        firstCount = record.count;
-    } else {
-        rising = rising && lastSectorNumber < sectorNumber;
-        lowestSectorNumber = std::min(lowestSectorNumber, sectorNumber);
-        highestSectorNumber = std::max(highestSectorNumber, sectorNumber);
-        lowestCylinder = std::min(lowestCylinder, cylinder);
-        highestCylinder = std::max(highestCylinder, cylinder);
-        lowestHead = std::min(lowestHead, head);
-        highestHead = std::max(highestHead, head);
-        countsEqual = countsEqual && record.count == firstCount;
-    }
-    if (records < kStoredOrderShown) {
-        storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
-    }
-    lastSectorNumber = sectorNumber;
-    sizeCodes.set(record.id.sizeCode);
-    dataLengths.add(record.dataLength);
-    lengthDisagrees = lengthDisagrees || !nominalLength(record);
-    outsideDisk = outsideDisk || record.position < bounds.areaStart || record.end() > bounds.areaEnd;
-    cutByEndOfFile = cutByEndOfFile || record.end() > bounds.fileLength;
-    ++records;
-}
-
-// Records placed after the previous one: only the end of the last can leave
-// the disk's data area or the file where the previous one did not.
-void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds) {
-    rising = false;
-    for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
-        storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
-    }
-    outsideDisk = outsideDisk || last.position < bounds.areaStart || last.end() > bounds.areaEnd;
-    cutByEndOfFile = cutByEndOfFile || last.end() > bounds.fileLength;
-    records += repeats;
 }
 
 void RecordsSummary::append(const RecordsSummary& later) {

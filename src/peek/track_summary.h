@@ -2,6 +2,7 @@
 // record headers of every track of the disk.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -18,8 +19,16 @@ struct SmallestValues {
     std::size_t size = 0;
     std::int32_t lastAdded = 0;
 
-    void add(std::int32_t value);
+    void add(std::int32_t value) {
+        // Most tracks repeat one value; it is then the one kept last.
+        if (size == 0 || value != lastAdded) {
+            insert(value);
+        }
+    }
     void append(const SmallestValues& later);
+
+private:
+    void insert(std::int32_t value);
 };
 
 // The records of a stretch of a track, summarised so that two stretches can
@@ -56,6 +65,74 @@ struct RecordsSummary {
     void addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds);
     void append(const RecordsSummary& later);
 };
+
+inline bool nominalLength(const RecordHeader& record) {
+    return record.id.sizeCode <= d88::kLargestFittingSizeCode &&
+           record.dataLength == d88::sectorLength(record.id.sizeCode);
+}
+
+// C, H, R, N, the count and the data length in one number.
+inline std::uint64_t headerKey(const RecordHeader& record) {
+    return static_cast<std::uint64_t>(record.id.cylinder) << 56 | static_cast<std::uint64_t>(record.id.head) << 48 |
+           static_cast<std::uint64_t>(record.id.sectorNumber) << 40 |
+           static_cast<std::uint64_t>(record.id.sizeCode) << 32 | static_cast<std::uint64_t>(record.count) << 16 |
+           static_cast<std::uint64_t>(record.dataLength);
+}
+
+
+// Called for every record of every track walked, so it updates in place
+// and is inline.
+inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
+    // A record that repeats the previous one's identity, count and length
+    // changes only what depends on its place: the fast path for long runs
+    // of alike records.
+    const std::uint64_t key = headerKey(record);
+    if (records > 0 && key == lastKey) {
+        addRepeats(record, 1, bounds);
+        return;
+    }
+    lastKey = key;
+    const int sectorNumber = record.id.sectorNumber;
+    const int cylinder = record.id.cylinder;
+    const int head = record.id.head;
+    if (records == 0) {
+        lowestSectorNumber = highestSectorNumber = firstSectorNumber = sectorNumber;
+        lowestCylinder = highestCylinder = cylinder;
+        lowestHead = highestHead = head;
+        firstCount = record.count;
+    } else {
+        rising = rising && lastSectorNumber < sectorNumber;
+        lowestSectorNumber = std::min(lowestSectorNumber, sectorNumber);
+        highestSectorNumber = std::max(highestSectorNumber, sectorNumber);
+        lowestCylinder = std::min(lowestCylinder, cylinder);
+        highestCylinder = std::max(highestCylinder, cylinder);
+        lowestHead = std::min(lowestHead, head);
+        highestHead = std::max(highestHead, head);
+        countsEqual = countsEqual && record.count == firstCount;
+    }
+    if (records < kStoredOrderShown) {
+        storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
+    }
+    lastSectorNumber = sectorNumber;
+    sizeCodes.set(record.id.sizeCode);
+    dataLengths.add(record.dataLength);
+    lengthDisagrees = lengthDisagrees || !nominalLength(record);
+    outsideDisk = outsideDisk || record.position < bounds.areaStart || record.end() > bounds.areaEnd;
+    cutByEndOfFile = cutByEndOfFile || record.end() > bounds.fileLength;
+    ++records;
+}
+
+// Records placed after the previous one: only the end of the last can leave
+// the disk's data area or the file where the previous one did not.
+inline void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds) {
+    rising = false;
+    for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
+        storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
+    }
+    outsideDisk = outsideDisk || last.position < bounds.areaStart || last.end() > bounds.areaEnd;
+    cutByEndOfFile = cutByEndOfFile || last.end() > bounds.fileLength;
+    records += repeats;
+}
 
 struct TrackSummary {
     RecordsSummary walked;
