@@ -101,24 +101,25 @@ inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds
         lowestHead = highestHead = head;
         firstCount = record.count;
     } else {
-        rising = rising && lastSectorNumber < sectorNumber;
+        rising &= lastSectorNumber < sectorNumber;
         lowestSectorNumber = std::min(lowestSectorNumber, sectorNumber);
         highestSectorNumber = std::max(highestSectorNumber, sectorNumber);
         lowestCylinder = std::min(lowestCylinder, cylinder);
         highestCylinder = std::max(highestCylinder, cylinder);
         lowestHead = std::min(lowestHead, head);
         highestHead = std::max(highestHead, head);
-        countsEqual = countsEqual && record.count == firstCount;
+        countsEqual &= record.count == firstCount;
     }
     if (records < kStoredOrderShown) {
         storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
     }
     lastSectorNumber = sectorNumber;
-    sizeCodes.set(record.id.sizeCode);
+    sizeCodes[record.id.sizeCode] = true;
     dataLengths.add(record.dataLength);
-    lengthDisagrees = lengthDisagrees || !nominalLength(record);
-    outsideDisk = outsideDisk || record.position < bounds.areaStart || record.end() > bounds.areaEnd;
-    cutByEndOfFile = cutByEndOfFile || record.end() > bounds.fileLength;
+    // Flags that, once set, stay set: combined without branches.
+    lengthDisagrees |= !nominalLength(record);
+    outsideDisk |= (record.position < bounds.areaStart) | (record.end() > bounds.areaEnd);
+    cutByEndOfFile |= record.end() > bounds.fileLength;
     ++records;
 }
 
