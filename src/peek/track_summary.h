@@ -63,22 +63,26 @@ struct RecordsSummary {
     };
     void add(const RecordHeader& record, const Bounds& bounds);
     void addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds);
+
     void append(const RecordsSummary& later);
+
+private:
+    static bool nominalLength(const RecordHeader& record);
+    static std::uint64_t headerKey(const RecordHeader& record);
 };
 
-inline bool nominalLength(const RecordHeader& record) {
+inline bool RecordsSummary::nominalLength(const RecordHeader& record) {
     return record.id.sizeCode <= d88::kLargestFittingSizeCode &&
            record.dataLength == d88::sectorLength(record.id.sizeCode);
 }
 
 // C, H, R, N, the count and the data length in one number.
-inline std::uint64_t headerKey(const RecordHeader& record) {
+inline std::uint64_t RecordsSummary::headerKey(const RecordHeader& record) {
     return static_cast<std::uint64_t>(record.id.cylinder) << 56 | static_cast<std::uint64_t>(record.id.head) << 48 |
            static_cast<std::uint64_t>(record.id.sectorNumber) << 40 |
            static_cast<std::uint64_t>(record.id.sizeCode) << 32 | static_cast<std::uint64_t>(record.count) << 16 |
            static_cast<std::uint64_t>(record.dataLength);
 }
-
 
 // Called for every record of every track walked, so it updates in place
 // and is inline.
