@@ -193,7 +193,6 @@ private:
     // locals and reads the headers straight from the bytes the window holds.
     Ride ride(Head& head, std::int64_t& position, std::int64_t limit) {
         constexpr auto kHeaderSize = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
-        RecordHeader record;
         std::int64_t steps = head.steps;
         std::int64_t furthest = furthestDataEnd_;
         std::int64_t budget = budget_;
@@ -210,9 +209,14 @@ private:
                 break;
             }
             const std::int64_t heldFrom = position;
-            const std::int64_t lastHeld = position + static_cast<std::int64_t>(held) - kHeaderSize;
-            const std::uint8_t* previous = nullptr;  // the header of `record`, when held
-            while (position <= lastHeld && position < limit) {
+            // Headers that start before `stop` are held whole and stand
+            // before the next head.
+            const std::int64_t stop = std::min(position + static_cast<std::int64_t>(held) - kHeaderSize + 1, limit);
+            // The last record read, while its header is held.
+            const std::uint8_t* previous = nullptr;
+            std::int64_t previousLength = 0;
+            std::int32_t previousCount = 0;
+            while (position < stop) {
                 if (budget == 0) {
                     outcome = Ride::Exhausted;
                     break;
@@ -221,13 +225,13 @@ private:
                 // A run of records that repeat the previous header's bytes,
                 // none of them inside another record's data, is taken at once.
                 if (previous != nullptr && furthest == position && sameHeaderBytes(previous, header)) {
-                    const std::int64_t step = position - record.position;
-                    const std::int64_t room = std::min(lastHeld + 1, limit) - position;
+                    const std::int64_t most = std::min(budget, (stop - position - 1) / previousLength + 1);
                     const std::int64_t repeats =
-                        countRepeats(previous, record, head, steps, std::min(budget, (room - 1) / step + 1));
+                        repeatsToTake(previous, previousLength, previousCount, head, steps, most);
                     if (repeats > 0) {
-                        const std::int64_t last = position + (repeats - 1) * step;
+                        const std::int64_t last = position + (repeats - 1) * previousLength;
                         previous = bytes + (last - heldFrom);
+                        RecordHeader record;
                         decodeRecordHeader(previous, last, record);
                         head.segment.addRepeats(record, repeats, context_);
                         steps += repeats;
@@ -237,6 +241,7 @@ private:
                     }
                 }
                 --budget;
+                RecordHeader record;
                 decodeRecordHeader(header, position, record);
                 if (position < furthest) {
                     result_.exposedHeaders.push_back(position);
@@ -264,6 +269,8 @@ private:
                     highestBase = head.members.back().base;
                 }
                 previous = header;
+                previousLength = record.end() - position;
+                previousCount = record.count;
                 position = record.end();
             }
         }
@@ -273,19 +280,19 @@ private:
         return outcome;
     }
 
-    // How many of the records right after `record` (at most `most`) repeat
-    // its header bytes and end no member with their count field.
-    static std::int64_t countRepeats(const std::uint8_t* header, const RecordHeader& record, const Head& head,
-                                     std::int64_t steps, std::int64_t most) {
+    // How many of the records that follow a record (its header bytes, its
+    // whole length and its count field), at most `most`, repeat its header
+    // bytes and end no member with their count field.
+    static std::int64_t repeatsToTake(const std::uint8_t* header, std::int64_t length, std::int32_t count,
+                                      const Head& head, std::int64_t steps, std::int64_t most) {
         // The j-th repeat ends the members of base count - steps - j: the
         // first to be reached is the largest base below count - steps.
-        const std::int64_t step = record.end() - record.position;
-        const std::int64_t below = record.count - steps;
+        const std::int64_t below = count - steps;
         const auto reached = std::lower_bound(head.members.begin(), head.members.end(), Member{below, 0});
         if (reached != head.members.begin()) {
             most = std::min(most, below - std::prev(reached)->base - 1);
         }
-        return most <= 0 ? 0 : countRepeatedHeaders(header, step, most);
+        return most <= 0 ? 0 : countRepeatedHeaders(header, length, most);
     }
 
     ImageWindow& window_;
