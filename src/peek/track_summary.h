@@ -134,8 +134,8 @@ inline void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t re
     for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
         storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
     }
-    outsideDisk = outsideDisk || last.position < bounds.areaStart || last.end() > bounds.areaEnd;
-    cutByEndOfFile = cutByEndOfFile || last.end() > bounds.fileLength;
+    outsideDisk |= (last.position < bounds.areaStart) | (last.end() > bounds.areaEnd);
+    cutByEndOfFile |= last.end() > bounds.fileLength;
     records += repeats;
 }
 

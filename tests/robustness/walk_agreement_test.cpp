@@ -205,7 +205,8 @@ Bytes chainOfRepeatedRecords(std::uint32_t seed, std::size_t records) {
 
 TEST(WalkAgreementTest, ListingAndSearchesAgreeOnChainsOfRepeatedRecords) {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        // Two chains pass the searches' first budget of 65,536 records.
+        // The first two chains are longer than the searches' first budget
+        // of 65,536 records.
         const std::size_t records = seed <= 2 ? 90000 : 12000;
         checkImage(chainOfRepeatedRecords(seed, records), "chain of seed " + std::to_string(seed));
         if (::testing::Test::HasFatalFailure()) {
