@@ -106,7 +106,10 @@ int listEveryTrack(D88Image& image) {
 // Counts the records of every track in one sweep.
 struct RecordCount {
     std::int64_t records = 0;
-    void add(const RecordHeader&, const int&) { ++records; }
+    bool add(const RecordHeader&, const int&) {
+        ++records;
+        return false;
+    }
     void addRepeats(const RecordHeader&, std::int64_t repeats, const int&) { records += repeats; }
     void append(const RecordCount& later) { records += later.records; }
 };

@@ -68,15 +68,7 @@ inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordH
 
 // Whether two records' 16 header bytes are the same.
 inline bool sameHeaderBytes(const std::uint8_t* a, const std::uint8_t* b) {
-    std::uint64_t aFront = 0;
-    std::uint64_t aBack = 0;
-    std::uint64_t bFront = 0;
-    std::uint64_t bBack = 0;
-    std::memcpy(&aFront, a, sizeof aFront);
-    std::memcpy(&aBack, a + sizeof aFront, sizeof aBack);
-    std::memcpy(&bFront, b, sizeof bFront);
-    std::memcpy(&bBack, b + sizeof bFront, sizeof bBack);
-    return aFront == bFront && aBack == bBack;
+    return std::memcmp(a, b, d88::SectorRecord::headerSize) == 0;
 }
 
 // How many of the records at header + step, header + 2 * step, ... (at most

@@ -52,33 +52,36 @@ struct FirstRecords {
         return seen[lastSeen].sectorNumbers;
     }
 
-    void keep(std::uint32_t key, std::int64_t position, std::int32_t length) {
+    // Whether the record was the first of its key, and so kept.
+    bool keep(std::uint32_t key, std::int64_t position, std::int32_t length) {
         std::bitset<kSectorNumbers>& numbers = seenOf(key / kSectorNumbers);
         const std::size_t sectorNumber = key % kSectorNumbers;
-        if (!numbers[sectorNumber]) {
-            numbers[sectorNumber] = true;
-            entries.push_back({position, length, key});
+        if (numbers[sectorNumber]) {
+            return false;
         }
+        numbers[sectorNumber] = true;
+        entries.push_back({position, length, key});
+        return true;
     }
 
-    void add(const RecordHeader& record, const SearchContext& context) {
+    bool add(const RecordHeader& record, const SearchContext& context) {
         // A record with the previous one's identity cannot be a first.
         const std::uint32_t identity = static_cast<std::uint32_t>(record.id.cylinder) << 24 |
                                        static_cast<std::uint32_t>(record.id.head) << 16 |
                                        static_cast<std::uint32_t>(record.id.sectorNumber) << 8 | record.id.sizeCode;
         if (identity == lastIdentity && !entries.empty()) {
-            return;
+            return false;
         }
         lastIdentity = identity;
         if (record.id.sizeCode != context.sizeCode) {
-            return;
+            return false;
         }
         const std::uint8_t family = context.familyOf[familySlot(record.id.cylinder, record.id.head)];
         if (family == kNoFamily) {
-            return;
+            return false;
         }
-        keep(static_cast<std::uint32_t>(family) * kSectorNumbers + record.id.sectorNumber, record.dataPosition(),
-             record.dataLength);
+        return keep(static_cast<std::uint32_t>(family) * kSectorNumbers + record.id.sectorNumber,
+                    record.dataPosition(), record.dataLength);
     }
 
     // A repeated record holds an identity already seen.
@@ -99,7 +102,7 @@ void SectorSearch::clear() {
     lastTrack_ = -1;
     tracks_.clear();
     walks_.clear();
-    exposedHeaders_.clear();
+    touchedAnswers_.clear();
     recordsWalked_ = 0;
 }
 
@@ -154,8 +157,9 @@ bool SectorSearch::prepare(ImageWindow& window, const std::vector<PlannedTrack>&
         found = std::move(swept.walks[walk].summary.entries);
         std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
     }
-    exposedHeaders_ = std::move(swept.exposedHeaders);
-    std::sort(exposedHeaders_.begin(), exposedHeaders_.end());
+    touchedAnswers_ = std::move(swept.touchedAnswers);
+    std::sort(touchedAnswers_.begin(), touchedAnswers_.end(),
+              [](const TouchedAnswer& a, const TouchedAnswer& b) { return a.dataPosition < b.dataPosition; });
     prepared_ = true;
     return true;
 }
@@ -178,10 +182,13 @@ const RecordData* SectorSearch::find(std::int32_t trackIndex, std::uint8_t secto
 }
 
 void SectorSearch::noteWrite(std::int64_t position, std::int64_t length, bool grewFile) {
-    // A header is touched when it starts before the write's end and ends
-    // after its start.
-    const std::int64_t headerSize = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
-    const auto first = std::lower_bound(exposedHeaders_.begin(), exposedHeaders_.end(), position - headerSize + 1);
-    const bool touchesHeader = first != exposedHeaders_.end() && *first < position + length;
+    // Every write goes to the start of an answer's data; it reaches a header
+    // a walk read when that answer's data holds one before the write's end.
+    const auto at = std::lower_bound(touchedAnswers_.begin(), touchedAnswers_.end(), position,
+                                     [](const TouchedAnswer& answer, std::int64_t wanted) {
+                                         return answer.dataPosition < wanted;
+                                     });
+    const bool touchesHeader =
+        at != touchedAnswers_.end() && at->dataPosition == position && at->firstHeaderByte < position + length;
     stale_ = stale_ || grewFile || touchesHeader;
 }

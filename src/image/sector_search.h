@@ -11,10 +11,10 @@
 // The answers stay exact while the file changes under them: a write into a
 // record found on a track lies between two of that track's own headers, so
 // it never changes what that track's walk reads. It can change what another
-// walk reads only where a header lies inside another record's data (the
-// sweep lists those), or where the write lengthens the file; either marks
-// the answers stale, and they are found afresh when the run moves to another
-// track.
+// walk reads only where a header that walk read lies inside the found
+// record's data (the sweep notes those answers), or where the write
+// lengthens the file; either marks the answers stale, and they are found
+// afresh when the run moves to another track.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "image/image_window.h"
+#include "image/track_sweep.h"
 
 // Where one record's data lies in the file.
 struct RecordData {
@@ -54,8 +55,8 @@ public:
     // valid until the next call.
     const RecordData* find(std::int32_t trackIndex, std::uint8_t sectorNumber);
 
-    // Takes note of a write of `length` bytes at `position`; `grewFile` when
-    // it lengthened the file.
+    // Takes note of a write of `length` bytes at the start of the data of a
+    // record `find` returned; `grewFile` when it lengthened the file.
     void noteWrite(std::int64_t position, std::int64_t length, bool grewFile);
 
     void clear();
@@ -90,6 +91,6 @@ private:
     std::vector<std::vector<Found>> walks_;     // sorted by key, one per distinct start
     RecordData result_;                         // what find last found
     std::int64_t recordsWalked_ = 0;
-    std::vector<std::int64_t> exposedHeaders_;  // ascending
+    std::vector<TouchedAnswer> touchedAnswers_;  // by data position
     std::vector<std::uint8_t> familyOf_;        // (C << 8 | H) -> family, 0xFF for none
 };

@@ -21,8 +21,16 @@
 // millions of alike records, the cheapest endless track to make, costs
 // about what reading it costs.
 //
+// Where a header that a walk reads lies inside the data of a record that a
+// summary holds as an answer (a sector a run may write), the sweep notes it:
+// a write into that record's data could change what the walk reads. Only
+// answers are watched, so what the sweep keeps stays proportional to the
+// answers, not to the records, however the walks interleave.
+//
 // A summary is any copyable type with
-//   void add(const RecordHeader& record, const Context& context);
+//   // true when the record became one of the summary's answers, whose data
+//   // a write may change:
+//   bool add(const RecordHeader& record, const Context& context);
 //   void append(const Summary& later);   // this, followed by `later`
 //   // `repeats` more records with the header bytes of the one added last,
 //   // the last of them being `last`:
@@ -34,7 +42,6 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <vector>
 
 #include "image/image_window.h"
@@ -54,12 +61,19 @@ struct SweptWalk {
     std::int64_t records = 0;
 };
 
+// An answer's data, and the first of its bytes that belongs to a header a
+// walk read.
+struct TouchedAnswer {
+    std::int64_t dataPosition;
+    std::int64_t firstHeaderByte;
+};
+
 template <class Summary>
 struct SweepResult {
     std::vector<SweptWalk<Summary>> walks;  // one per start, in the order given
-    // Headers that lie inside the data of a record read before them (in file
-    // order): only there can a sector write change what a walk reads.
-    std::vector<std::int64_t> exposedHeaders;
+    // Answers whose data holds a header that a walk read: only a write
+    // reaching that header can change what a walk reads.
+    std::vector<TouchedAnswer> touchedAnswers;
     // The sweep stopped at its budget of records; the walks are unfinished.
     bool exhausted = false;
 };
@@ -95,25 +109,48 @@ private:
         std::vector<Member> members;  // sorted by base
     };
 
+    // A head waiting its turn: the position it stands on, and its slot.
+    struct Waiting {
+        std::int64_t position;
+        std::size_t slot;
+    };
+
+    // The data of an answer that no header read so far lies in.
+    struct WatchedData {
+        std::int64_t begin;
+        std::int64_t end;
+    };
+
     TrackSweep(ImageWindow& window, const std::vector<std::int64_t>& starts, const Context& context)
         : window_(window), context_(context) {
         result_.walks.resize(starts.size());
+        // Heads are made here only, one per start, so their slots never move.
+        heads_.reserve(starts.size());
         for (std::size_t walk = 0; walk < starts.size(); ++walk) {
             if (starts[walk] >= 0) {
-                Head alone;
-                alone.members.push_back({0, walk});
-                arrive(starts[walk], std::move(alone));
+                heads_.emplace_back();
+                heads_.back().members.push_back({0, walk});
+                arrive(starts[walk], heads_.size() - 1);
             }
         }
     }
 
-    // Places a head at a position, joining the head already there.
-    void arrive(std::int64_t position, Head&& head) {
-        auto [place, inserted] = heads_.try_emplace(position, std::move(head));
-        if (inserted) {
+    // Places the head of a slot at a position, joining the head already
+    // there. The waiting heads are sorted by descending position, so the
+    // next to go is the last, and a head that moves on is placed back near
+    // the end: a few heads that leapfrog one another cost little each step.
+    void arrive(std::int64_t position, std::size_t slot) {
+        const auto at = std::lower_bound(waiting_.begin(), waiting_.end(), position,
+                                         [](const Waiting& waiting, std::int64_t wanted) { return waiting.position > wanted; });
+        if (at != waiting_.end() && at->position == position) {
+            join(heads_[at->slot], heads_[slot]);
             return;
         }
-        Head& resident = place->second;
+        waiting_.insert(at, {position, slot});
+    }
+
+    // Makes `head`'s walks ride on with `resident`; `head` is left empty.
+    void join(Head& resident, Head& head) {
         closeSegment(resident);
         closeSegment(head);
         std::vector<Member> joined;
@@ -121,6 +158,7 @@ private:
         std::merge(resident.members.begin(), resident.members.end(), head.members.begin(), head.members.end(),
                    std::back_inserter(joined));
         resident.members = std::move(joined);
+        head.members = {};
     }
 
     // Folds a head's segment into each member's own summary and starts the
@@ -158,8 +196,30 @@ private:
         head.members.erase(first, last);
     }
 
+    // Notes a header read at `position` inside the data of every watched
+    // answer it overlaps. Headers are read in file order, so the first one
+    // noted in an answer's data is the nearest its start, and the answer is
+    // then watched no more; nor is one whose data lies wholly before.
+    void noteHeaderRead(std::int64_t position) {
+        constexpr auto kHeaderSize = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
+        for (std::size_t i = 0; i < watched_.size();) {
+            const WatchedData data = watched_[i];
+            const bool passed = data.end <= position;
+            const bool touched = !passed && data.begin < position + kHeaderSize;
+            if (touched) {
+                result_.touchedAnswers.push_back({data.begin, std::max(position, data.begin)});
+            }
+            if (passed || touched) {
+                watched_[i] = watched_.back();
+                watched_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+
     enum class Ride {
-        Joined,     // it reached the position of another head
+        Paused,     // it stands at or past the position of the next head
         Ended,      // every member walk has ended
         Exhausted,  // the budget ran out
     };
@@ -167,16 +227,15 @@ private:
     // Moves the first head through records until another head stands at or
     // before its position, until every walk has ended.
     void advanceAll() {
-        while (!heads_.empty()) {
-            auto first = heads_.begin();
-            std::int64_t position = first->first;
-            Head head = std::move(first->second);
-            heads_.erase(first);
-            const std::int64_t nextHead = heads_.empty() ? std::numeric_limits<std::int64_t>::max()
-                                                         : heads_.begin()->first;
-            switch (ride(head, position, nextHead)) {
-                case Ride::Joined:
-                    arrive(position, std::move(head));
+        while (!waiting_.empty()) {
+            const Waiting next = waiting_.back();
+            waiting_.pop_back();
+            std::int64_t position = next.position;
+            const std::int64_t nextHead =
+                waiting_.empty() ? std::numeric_limits<std::int64_t>::max() : waiting_.back().position;
+            switch (ride(heads_[next.slot], position, nextHead)) {
+                case Ride::Paused:
+                    arrive(position, next.slot);
                     break;
                 case Ride::Ended:
                     break;
@@ -186,7 +245,6 @@ private:
             }
         }
     }
-
     // Moves one head alone through the records from `position` until it
     // stands at `limit` or beyond, its walks end, or the budget runs out.
     // This loop runs once per record of the file, so it keeps its state in
@@ -198,8 +256,8 @@ private:
         std::int64_t budget = budget_;
         std::int64_t lowestBase = head.members.front().base;
         std::int64_t highestBase = head.members.back().base;
-        Ride outcome = Ride::Joined;
-        while (outcome == Ride::Joined && position < limit) {
+        Ride outcome = Ride::Paused;
+        while (outcome == Ride::Paused && position < limit) {
             std::size_t held = 0;
             const std::uint8_t* bytes = window_.viewFrom(position, d88::SectorRecord::headerSize, held);
             if (bytes == nullptr) {
@@ -243,8 +301,12 @@ private:
                 --budget;
                 RecordHeader record;
                 decodeRecordHeader(header, position, record);
+                // Only a header that starts before some record's data ends
+                // can lie inside an answer's data.
                 if (position < furthest) {
-                    result_.exposedHeaders.push_back(position);
+                    noteHeaderRead(position);
+                } else {
+                    watched_.clear();
                 }
                 furthest = std::max(furthest, record.end());
                 if (record.count == 0) {
@@ -253,7 +315,9 @@ private:
                     outcome = Ride::Ended;
                     break;
                 }
-                head.segment.add(record, context_);
+                if (head.segment.add(record, context_) && record.dataLength > 0) {
+                    watched_.push_back({record.dataPosition(), record.end()});
+                }
                 ++steps;
                 // The members whose position count equals the count field end
                 // here; a member's count is steps + base.
@@ -297,7 +361,9 @@ private:
 
     ImageWindow& window_;
     const Context& context_;
-    std::map<std::int64_t, Head> heads_;
+    std::vector<Head> heads_;         // one slot per start that has a track
+    std::vector<Waiting> waiting_;    // sorted by descending position
+    std::vector<WatchedData> watched_;
     std::int64_t furthestDataEnd_ = 0;
     std::int64_t budget_ = 0;
     SweepResult<Summary> result_;

@@ -61,7 +61,8 @@ struct RecordsSummary {
         std::int64_t areaEnd;    // the disk's end by its size field
         std::int64_t fileLength;
     };
-    void add(const RecordHeader& record, const Bounds& bounds);
+    // Always false: a listing holds no answers a write may change.
+    bool add(const RecordHeader& record, const Bounds& bounds);
     void addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds);
 
     void append(const RecordsSummary& later);
@@ -86,14 +87,14 @@ inline std::uint64_t RecordsSummary::headerKey(const RecordHeader& record) {
 
 // Called for every record of every track walked, so it updates in place
 // and is inline.
-inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
+inline bool RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
     // A record that repeats the previous one's identity, count and length
     // changes only what depends on its place: the fast path for long runs
     // of alike records.
     const std::uint64_t key = headerKey(record);
     if (records > 0 && key == lastKey) {
         addRepeats(record, 1, bounds);
-        return;
+        return false;
     }
     lastKey = key;
     const int sectorNumber = record.id.sectorNumber;
@@ -125,6 +126,7 @@ inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds
     outsideDisk |= (record.position < bounds.areaStart) | (record.end() > bounds.areaEnd);
     cutByEndOfFile |= record.end() > bounds.fileLength;
     ++records;
+    return false;
 }
 
 // Records placed after the previous one: only the end of the last can leave
