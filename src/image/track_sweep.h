@@ -140,6 +140,15 @@ private:
     // next to go is the last, and a head that moves on is placed back near
     // the end: a few heads that leapfrog one another cost little each step.
     void arrive(std::int64_t position, std::size_t slot) {
+        const std::size_t count = waiting_.size();
+        // Most often the head has just passed the next one and no other.
+        if (count > 0 && waiting_.back().position < position &&
+            (count == 1 || waiting_[count - 2].position > position)) {
+            const Waiting next = waiting_.back();
+            waiting_.back() = {position, slot};
+            waiting_.push_back(next);
+            return;
+        }
         const auto at = std::lower_bound(waiting_.begin(), waiting_.end(), position,
                                          [](const Waiting& waiting, std::int64_t wanted) { return waiting.position > wanted; });
         if (at != waiting_.end() && at->position == position) {
@@ -245,6 +254,7 @@ private:
             }
         }
     }
+
     // Moves one head alone through the records from `position` until it
     // stands at `limit` or beyond, its walks end, or the budget runs out.
     // This loop runs once per record of the file, so it keeps its state in
@@ -305,8 +315,6 @@ private:
                 // can lie inside an answer's data.
                 if (position < furthest) {
                     noteHeaderRead(position);
-                } else {
-                    watched_.clear();
                 }
                 furthest = std::max(furthest, record.end());
                 if (record.count == 0) {
