@@ -21,6 +21,7 @@ constexpr int kIdentityByteLimit = 0xFF;
 // disk holds, so only a damaged image ever reaches the whole sweep, and
 // then at most this much has been walked twice.
 constexpr std::int64_t kRecordsBeforeWholeSweep = 65536;
+std::int64_t recordsBeforeWholeSweep = kRecordsBeforeWholeSweep;
 
 // The stream's length, measured once; only writes into a record that the end
 // of the file cuts short change it, and they keep it up to date.
@@ -35,6 +36,12 @@ std::int64_t measureLength(std::FILE* file) {
 bool isIdentityByte(std::int32_t value) { return value >= 0 && value <= kIdentityByteLimit; }
 
 }  // namespace
+
+std::int64_t setRecordsBeforeWholeSweep(std::int64_t records) {
+    const std::int64_t before = recordsBeforeWholeSweep;
+    recordsBeforeWholeSweep = records < 0 ? kRecordsBeforeWholeSweep : records;
+    return before;
+}
 
 bool D88Image::open(const char* path) { return openWithMode(path, true); }
 
@@ -178,7 +185,7 @@ std::int32_t D88Image::readSectorIds(std::int32_t trackIndex, std::uint8_t* out,
 // record), so a short paste reads no more than it must. Once the run has
 // walked its budget, one sweep answers the rest of it.
 bool D88Image::prepareTrackByTrack(std::int64_t start, std::uint8_t sizeCode) {
-    const std::int64_t budgetLeft = kRecordsBeforeWholeSweep - runWalkedRecords;
+    const std::int64_t budgetLeft = recordsBeforeWholeSweep - runWalkedRecords;
     if (budgetLeft <= 0) {
         return false;
     }
@@ -186,7 +193,7 @@ bool D88Image::prepareTrackByTrack(std::int64_t start, std::uint8_t sizeCode) {
     std::copy_if(runPlan.begin(), runPlan.end(), std::back_inserter(sharing),
                  [&](const PlannedTrack& track) { return track.start == start; });
     if (!search.prepare(window, sharing, sizeCode, budgetLeft)) {
-        runWalkedRecords = kRecordsBeforeWholeSweep;
+        runWalkedRecords = recordsBeforeWholeSweep;
         return false;
     }
     runWalkedRecords += search.recordsWalked();

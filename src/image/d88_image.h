@@ -17,6 +17,12 @@
 #include "image/sector_search.h"
 #include "image/track_sweep.h"
 
+// How many records a run walks track by track before it sweeps the rest of
+// its tracks at once, for every image opened in this process from now on;
+// a negative number restores the program's own. Returns the number before.
+// Tests lower it to send small damaged images through the whole sweep.
+std::int64_t setRecordsBeforeWholeSweep(std::int64_t records);
+
 class D88Image {
 public:
     D88Image() = default;

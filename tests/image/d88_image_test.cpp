@@ -406,31 +406,35 @@ TEST_F(D88ImageTest, SearchesSeeHeadersRewrittenThroughAnotherTrack) {
 
 // The same through the sweep that answers a run once its tracks prove long:
 // track 0 runs on for 70,000 empty records, more than a run walks track by
-// track, and track 1 begins inside the data of track 0's sector 1. The run
-// writes a new header for track 1 there; on track 1 it must find the sector
-// that header now names, as a search reading the headers afresh would.
+// track, and track 1 begins inside the data of track 0's sector 1, at its
+// start or in its last 16 bytes. The run writes a new header for track 1
+// there; on track 1 it must find the sector that header now names, as a
+// search reading the headers afresh would.
 TEST_F(D88ImageTest, RunsAnsweredInOneSweepSeeHeadersTheyRewrite) {
-    FixtureDisk disk;
-    FixtureTrack& track = disk.tracks[0];
-    track.push_back(FixtureRecord{0, 0, 1, 1, 2, 256, 0x11});
-    track.insert(track.end(), 70000, FixtureRecord{0, 0, 0xEE, 1, 1, 0, 0});
-    const std::size_t sector1 = buildFixtureImage({disk}).disks[0].dataOffset(0, 0);
-    disk.entryOverrides[1] = static_cast<std::int32_t>(sector1);
-    Bytes bytes = buildFixtureImage({disk}).bytes;
-    patchBytes(bytes, sector1, recordHeader(0, 1, 9, 1, 1, 64));
+    for (const std::size_t into : {std::size_t{0}, std::size_t{240}}) {
+        SCOPED_TRACE("track 1 at byte " + std::to_string(into) + " of the sector");
+        FixtureDisk disk;
+        FixtureTrack& track = disk.tracks[0];
+        track.push_back(FixtureRecord{0, 0, 1, 1, 2, 256, 0x11});
+        track.insert(track.end(), 70000, FixtureRecord{0, 0, 0xEE, 1, 1, 0, 0});
+        const std::size_t track1 = buildFixtureImage({disk}).disks[0].dataOffset(0, 0) + into;
+        disk.entryOverrides[1] = static_cast<std::int32_t>(track1);
+        Bytes bytes = buildFixtureImage({disk}).bytes;
+        patchBytes(bytes, track1, recordHeader(0, 1, 9, 1, 1, 64));
 
-    D88Image image;
-    ASSERT_TRUE(image.open(store(bytes).c_str()));
-    ASSERT_TRUE(image.selectDisk(0));
-    image.setSectorRange(1, 1);
-    Bytes source = patternBytes(320, 0x5A);
-    patchBytes(source, 0, recordHeader(0, 1, 1, 1, 1, 64));
-    EXPECT_EQ(image.writeSectors(0, 0, 0, 1, 1, source.data(), 320), 320);
-    EXPECT_TRUE(image.close());
-    Bytes expected = bytes;
-    patchBytes(expected, sector1, source, 0, 256);
-    patchBytes(expected, sector1 + kFixtureRecordHeaderSize, source, 256, 64);
-    EXPECT_EQ(readFileBytes(dir.file("disk.d88")), expected);
+        D88Image image;
+        ASSERT_TRUE(image.open(store(bytes).c_str()));
+        ASSERT_TRUE(image.selectDisk(0));
+        image.setSectorRange(1, 1);
+        Bytes source = patternBytes(320, 0x5A);
+        patchBytes(source, into, recordHeader(0, 1, 1, 1, 1, 64));
+        EXPECT_EQ(image.writeSectors(0, 0, 0, 1, 1, source.data(), 320), 320);
+        EXPECT_TRUE(image.close());
+        Bytes expected = bytes;
+        patchBytes(expected, track1 - into, source, 0, 256);
+        patchBytes(expected, track1 + kFixtureRecordHeaderSize, source, 256, 64);
+        EXPECT_EQ(readFileBytes(dir.file("disk.d88")), expected);
+    }
 }
 
 void writeAt(const std::string& path, std::int64_t offset, const Bytes& bytes) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "image/d88_image.h"
+#include "robustness/in_process_paste.h"
 #include "robustness/paste_model.h"
 #include "support/d88_fixture.h"
 #include "support/program_run.h"
@@ -157,7 +159,31 @@ struct DifferentialCase {
     Bytes image;
     Bytes source;
     PasteCase paste;
+    std::vector<std::size_t> records;  // record headers of the first disk, as built
 };
+
+// Makes walks of different tracks meet: track entries led to record headers
+// of other tracks, and data lengths that skip the next record or land inside
+// its data, so that walks share records after different beginnings.
+void joinWalks(Bytes& image, const std::vector<std::size_t>& records, Random& random) {
+    if (records.empty()) {
+        return;
+    }
+    const auto anyRecord = [&] { return records[static_cast<std::size_t>(random.below(static_cast<int>(records.size())))]; };
+    for (int harm = random.between(1, 6); harm > 0; --harm) {
+        const std::size_t at = anyRecord();
+        if (at + kRecordHeader > image.size()) {
+            continue;
+        }
+        if (random.chance(0.5)) {
+            storeLE32(image, 0x20 + 4 * static_cast<std::size_t>(random.below(8)), static_cast<std::uint32_t>(at));
+        } else {
+            // 256 data bytes are the common length: 528 skips one such
+            // record, 8 and 144 end inside the next one's header or data.
+            storeLE16(image, at + 14, static_cast<std::uint32_t>(random.pick({528, 800, 8, 144})));
+        }
+    }
+}
 
 // Mostly a run that can start: the disk's own mode, a disk and track that
 // exist, a sector near the track's numbers or one the track lists.
@@ -169,9 +195,9 @@ DifferentialCase makeCase(Random& random) {
         disks.push_back(soundDisk(random, doubleSided));
     }
     const FixtureImage built = buildFixtureImage(disks);
-    DifferentialCase made{built.bytes, {}, {}};
+    DifferentialCase made{built.bytes, {}, {}, recordPositions(built)};
     if (random.chance(0.85)) {
-        damage(made.image, recordPositions(built), random);
+        damage(made.image, made.records, random);
     }
     PasteCase& paste = made.paste;
     paste.singleSided = random.chance(0.9) ? !doubleSided : doubleSided;
@@ -220,6 +246,36 @@ TEST(PasteDifferentialTest, DamagedImagesGiveTheModelsOutputAndBytes) {
     // Both endings must be common, or the comparison says little.
     EXPECT_GT(pasted, kCases / 5);
     EXPECT_GT(refusedOrShort, kCases / 5);
+}
+
+// The same kind of cases, with walks made to meet, pasted in this process
+// with no records walked track by track: every run that reaches a track is
+// answered by sweeping all the tracks it can reach at once, where walks join
+// after different beginnings, and writes rewrite headers that other walks
+// have read.
+TEST(PasteDifferentialTest, RunsSweptAtOnceGiveTheModelsOutputAndBytes) {
+    Random random(kSeed + 1);
+    TempDir dir;
+    const std::string imagePath = dir.file("image.d88").string();
+    const std::string sourcePath = dir.file("source.bin").string();
+    const std::int64_t ownBudget = setRecordsBeforeWholeSweep(0);
+    int pasted = 0;
+    for (int number = 0; number < kCases && !HasFailure(); ++number) {
+        DifferentialCase made = makeCase(random);
+        joinWalks(made.image, made.records, random);
+        const PastePrediction expected = predictPaste(made.image, made.source, made.paste);
+        writeFileBytes(imagePath, made.image);
+        writeFileBytes(sourcePath, made.source);
+        const ProgramResult run = pasteInProcess(pasteArguments(made.paste, imagePath, sourcePath));
+        SCOPED_TRACE("case " + std::to_string(number));
+        EXPECT_EQ(run.exitStatus, expected.exitStatus);
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(run.err, expected.err);
+        EXPECT_TRUE(readFileBytes(imagePath) == expected.image) << "image bytes differ";
+        pasted += expected.exitStatus == 0 ? 1 : 0;
+    }
+    setRecordsBeforeWholeSweep(ownBudget);
+    EXPECT_GT(pasted, kCases / 5);
 }
 
 }  // namespace
