@@ -52,13 +52,15 @@ struct RunRequest {
 struct FuzzControl {
     bool singleSided = false;
     bool readOnlyWrite = false;
+    bool sweptAtOnce = false;  // runs walk no track alone: they sweep at once
     std::int32_t firstSector = 1;
     std::int32_t lastSector = 16;
     std::int32_t lastTrack = 163;
     std::array<RunRequest, 2> runs;
 };
 
-// Control bytes: flags, first sector, last sector, last track, then per run
+// Control bytes: flags (1 single-sided, 2 a write through the read-only
+// open, 4 runs swept at once), first sector, last sector, last track, then per run
 // track index (shifted so that negative ones occur), C, H, R, N and a 16-bit
 // length. Missing bytes read as 0.
 FuzzControl readControl(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +69,7 @@ FuzzControl readControl(const std::uint8_t* data, std::size_t size) {
     FuzzControl control;
     control.singleSided = (bytes[0] & 1) != 0;
     control.readOnlyWrite = (bytes[0] & 2) != 0;
+    control.sweptAtOnce = (bytes[0] & 4) != 0;
     control.firstSector = bytes[1];
     control.lastSector = bytes[2];
     control.lastTrack = bytes[3];
@@ -238,6 +241,13 @@ int runD88ImageFuzzInput(const std::uint8_t* data, std::size_t size) {
         return kScratchUnusable;
     }
     const std::vector<ListedDisk> disks = listDisks(file.contents());
+    // Small inputs reach the sweep that answers runs over long tracks only
+    // when no record is walked track by track first.
+    struct SweepBudget {
+        std::int64_t own;
+        explicit SweepBudget(bool sweptAtOnce) : own(setRecordsBeforeWholeSweep(sweptAtOnce ? 0 : -1)) {}
+        ~SweepBudget() { setRecordsBeforeWholeSweep(own); }
+    } budget(control.sweptAtOnce);
     {
         D88Image image;
         if (!image.open(file.path().c_str())) {
