@@ -167,7 +167,7 @@ private:
         std::merge(resident.members.begin(), resident.members.end(), head.members.begin(), head.members.end(),
                    std::back_inserter(joined));
         resident.members = std::move(joined);
-        head.members = {};
+        head.members = std::vector<Member>();  // moved in, so its storage goes
     }
 
     // Folds a head's segment into each member's own summary and starts the
