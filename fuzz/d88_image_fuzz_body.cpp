@@ -60,9 +60,9 @@ struct FuzzControl {
 };
 
 // Control bytes: flags (1 single-sided, 2 a write through the read-only
-// open, 4 runs swept at once), first sector, last sector, last track, then per run
-// track index (shifted so that negative ones occur), C, H, R, N and a 16-bit
-// length. Missing bytes read as 0.
+// open, 4 runs swept at once), first sector, last sector, last track, then
+// per run track index (shifted so that negative ones occur), C, H, R, N and
+// a 16-bit length. Missing bytes read as 0.
 FuzzControl readControl(const std::uint8_t* data, std::size_t size) {
     std::array<std::uint8_t, kD88ImageFuzzControlBytes> bytes{};
     std::copy_n(data, std::min(size, bytes.size()), bytes.begin());

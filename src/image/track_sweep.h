@@ -149,8 +149,9 @@ private:
             waiting_.push_back(next);
             return;
         }
-        const auto at = std::lower_bound(waiting_.begin(), waiting_.end(), position,
-                                         [](const Waiting& waiting, std::int64_t wanted) { return waiting.position > wanted; });
+        const auto at =
+            std::lower_bound(waiting_.begin(), waiting_.end(), position,
+                             [](const Waiting& waiting, std::int64_t wanted) { return waiting.position > wanted; });
         if (at != waiting_.end() && at->position == position) {
             join(heads_[at->slot], heads_[slot]);
             return;

@@ -169,9 +169,8 @@ void joinWalks(Bytes& image, const std::vector<std::size_t>& records, Random& ra
     if (records.empty()) {
         return;
     }
-    const auto anyRecord = [&] { return records[static_cast<std::size_t>(random.below(static_cast<int>(records.size())))]; };
     for (int harm = random.between(1, 6); harm > 0; --harm) {
-        const std::size_t at = anyRecord();
+        const std::size_t at = records[static_cast<std::size_t>(random.below(static_cast<int>(records.size())))];
         if (at + kRecordHeader > image.size()) {
             continue;
         }
