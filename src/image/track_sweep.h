@@ -140,15 +140,6 @@ private:
     // next to go is the last, and a head that moves on is placed back near
     // the end: a few heads that leapfrog one another cost little each step.
     void arrive(std::int64_t position, std::size_t slot) {
-        const std::size_t count = waiting_.size();
-        // Most often the head has just passed the next one and no other.
-        if (count > 0 && waiting_.back().position < position &&
-            (count == 1 || waiting_[count - 2].position > position)) {
-            const Waiting next = waiting_.back();
-            waiting_.back() = {position, slot};
-            waiting_.push_back(next);
-            return;
-        }
         const auto at =
             std::lower_bound(waiting_.begin(), waiting_.end(), position,
                              [](const Waiting& waiting, std::int64_t wanted) { return waiting.position > wanted; });
