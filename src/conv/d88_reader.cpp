@@ -5,12 +5,14 @@
 #include <map>
 #include <span>
 
-#include "conv/mapped_file.h"
+#include "conv/container_bytes.h"
+#include "conv/input_file.h"
 #include "image/d88_image.h"
 
 namespace {
 
 using d88::DiskHeader;
+using d88::SectorRecord;
 
 // Where the track table ends: the first 160 entries always lie in the
 // header; the last four only when the lowest track entry leaves room for
@@ -87,7 +89,8 @@ private:
     }
 
     // False when the file ends inside the sector's data. The data stay in
-    // the mapped file; the headers are read through the image.
+    // the file read into memory, and the reserved bytes come from there; the
+    // headers are read through the image.
     bool appendSector(ModelTrack& track, const RecordHeader& header) {
         if (header.end() > static_cast<std::int64_t>(file_.size())) {
             return false;
@@ -97,6 +100,8 @@ private:
         sector.density = header.density;
         sector.deletedMark = header.deletedMark;
         sector.status = header.status;
+        std::copy_n(file_.data() + header.position + SectorRecord::reservedOffset, sector.reserved.size(),
+                    sector.reserved.begin());
         sector.data = file_.data() + header.dataPosition();
         sector.dataLength = static_cast<std::size_t>(header.dataLength);
         track.push_back(sector);
@@ -130,7 +135,7 @@ private:
 }  // namespace
 
 bool readD88Disk(const char* path, std::int32_t diskNumber, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     D88Image image;
     if (!file.open(path, refusal)) {
         return false;
@@ -141,8 +146,21 @@ bool readD88Disk(const char* path, std::int32_t diskNumber, DiskModel& disk, Ref
     if (!image.selectDisk(diskNumber)) {
         return refuse(refusal, Problem::NoSuchDisk);
     }
+    // A size field below the header's own size is no D88 disk (a file of
+    // zeros has one); it would come out as an empty disk.
+    if (image.diskProblem() == DiskProblem::SizeBelowHeader) {
+        return refuseValues(refusal, Problem::DiskSizeBelowHeader, diskNumber);
+    }
+    // The header as read into memory; the file changed under the read if it
+    // no longer holds it.
+    const std::uint8_t* header =
+        ContainerBytes(file.bytes()).at(image.diskFileOffset(), static_cast<std::int64_t>(DiskHeader::size));
+    if (header == nullptr) {
+        return refuse(refusal, Problem::InputReadFailed, path);
+    }
     disk = DiskModel{};
-    disk.name = image.diskName();
+    std::copy_n(header + DiskHeader::nameOffset, disk.nameField.size(), disk.nameField.begin());
+    std::copy_n(header + DiskHeader::reservedOffset, disk.headerReserved.size(), disk.headerReserved.begin());
     disk.writeProtect = static_cast<std::uint8_t>(image.writeProtection());
     disk.mediaCode = static_cast<std::uint8_t>(image.mediaType());
     DiskReader reader(image, file.bytes(), disk, refusal);

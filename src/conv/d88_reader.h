@@ -1,5 +1,8 @@
 // Reads one disk of a D88 file into a disk model through D88Image and its
-// record cursor. Each present track is read as the number of records its
+// record cursor, with the bytes no reader gives a meaning (the name field
+// past its NUL, the reserved bytes of the header and of every record). A
+// disk whose size field is below the header's 688 bytes is refused, as
+// imgdisk refuses it. Each present track is read as the number of records its
 // first record's count field gives; the read is refused, naming the track,
 // when a table entry or a record lies outside the disk or the file, when a
 // count is 0 or disagrees with the first, or when two tracks share bytes (so

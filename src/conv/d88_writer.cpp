@@ -35,8 +35,8 @@ bool layOut(const DiskModel& disk, std::array<std::uint8_t, DiskHeader::size>& h
             return refuse(refusal, Problem::D88ImageTooLarge);
         }
     }
-    std::memcpy(header.data() + DiskHeader::nameOffset, disk.name.data(),
-                std::min(disk.name.size(), DiskHeader::nameLength));
+    std::copy(disk.nameField.begin(), disk.nameField.end(), header.begin() + DiskHeader::nameOffset);
+    std::copy(disk.headerReserved.begin(), disk.headerReserved.end(), header.begin() + DiskHeader::reservedOffset);
     header[DiskHeader::writeProtectOffset] = disk.writeProtect;
     header[DiskHeader::mediaCodeOffset] = disk.mediaCode;
     d88::writeLE32(header.data() + DiskHeader::diskSizeOffset, static_cast<std::uint32_t>(length));
@@ -53,6 +53,7 @@ void writeRecordHeader(const ModelSector& sector, std::size_t count, std::uint8_
     record[SectorRecord::densityOffset] = sector.density;
     record[SectorRecord::deletedMarkOffset] = sector.deletedMark;
     record[SectorRecord::statusOffset] = sector.status;
+    std::copy(sector.reserved.begin(), sector.reserved.end(), record + SectorRecord::reservedOffset);
     d88::writeLE16(record + SectorRecord::dataLengthOffset, static_cast<std::uint32_t>(sector.dataLength));
 }
 

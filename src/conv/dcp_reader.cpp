@@ -6,7 +6,7 @@
 #include "conv/container_bytes.h"
 #include "conv/dcp_format.h"
 #include "conv/grid_disk.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -96,7 +96,7 @@ bool storedTracks(const std::uint8_t* header, const DcpMedia& media, std::int64_
 }  // namespace
 
 bool readDcpImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }

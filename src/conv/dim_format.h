@@ -2,7 +2,7 @@
 // a media byte, one "present" flag per track index, a signature and a
 // comment; then the tracks in track-index order, each at the place its index
 // gives (track t at header + t x the track length), each a plain run of its
-// sectors. The file may end after its last present track.
+// sectors. The file ends after its last present track.
 #pragma once
 
 #include <cstddef>

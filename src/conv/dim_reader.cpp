@@ -5,7 +5,7 @@
 #include "conv/container_bytes.h"
 #include "conv/dim_format.h"
 #include "conv/grid_disk.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool geometryOf(std::uint8_t media, ImageGeometry& geometry) {
 
 bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
     using dim::Header;
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }
@@ -68,6 +68,7 @@ bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
     }
     disk = DiskModel{};
     disk.mediaCode = geometry.mediaCode;
+    std::int64_t described = 0;  // up to the end of the last present track
     for (std::int32_t track = 0; track < Header::presentFlags; ++track) {
         if (header[Header::presentFlagsOffset + static_cast<std::size_t>(track)] == 0) {
             continue;
@@ -75,11 +76,17 @@ bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
         if (track >= geometry.tracks) {
             return refuseTrack(refusal, Problem::ContainerTrackOutsideMedia, track, geometry.tracks);
         }
+        described = (track + 1) * trackLength;
         const std::uint8_t* data = bytes.at(headerSize + track * trackLength, trackLength);
         if (data == nullptr) {
-            return refuseValues(refusal, Problem::ContainerDataShort, (track + 1) * trackLength, dataSize, 0, 0, kName);
+            return refuseValues(refusal, Problem::ContainerDataShort, described, dataSize, 0, 0, kName);
         }
         placeGridTrack(geometry, track, data, disk);
+    }
+    // Tracks after the last present one would be dropped: the flags and the
+    // data disagree.
+    if (described != dataSize) {
+        return refuseValues(refusal, Problem::ContainerDataLeftOver, described, dataSize, 0, 0, kName);
     }
     disk.keep(std::move(file));
     return true;

@@ -5,7 +5,7 @@
 #include "conv/container_bytes.h"
 #include "conv/dip_format.h"
 #include "conv/grid_disk.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -24,7 +24,7 @@ ImageGeometry dipGeometry() {
 }  // namespace
 
 bool readDipImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }

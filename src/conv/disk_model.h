@@ -4,18 +4,22 @@
 // N), density, deleted mark, status and data. Readers fill it; writers
 // consume it.
 //
+// A D88 input's bytes that no reader gives a meaning (the name field past
+// its NUL, the header's and the records' reserved bytes) are held as well,
+// so that D88 to D88 carries them unchanged; other inputs leave them 0 and
+// other outputs have no place for them.
+//
 // Sector data are not copied: each sector points into storage the model
-// keeps alive, usually the mapped input file. The model is therefore moved,
-// never copied.
+// keeps alive, usually the input file read into memory. The model is
+// therefore moved, never copied.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 struct ModelSector {
@@ -23,6 +27,7 @@ struct ModelSector {
     std::uint8_t density = d88::kDensityDouble;
     std::uint8_t deletedMark = 0;
     std::uint8_t status = 0;
+    std::array<std::uint8_t, d88::SectorRecord::reservedLength> reserved{};  // record bytes 9-13
     const std::uint8_t* data = nullptr;  // dataLength bytes in storage the model keeps
     std::size_t dataLength = 0;
 };
@@ -40,19 +45,21 @@ public:
     bool hasTrack(int trackIndex) const { return !tracks[static_cast<std::size_t>(trackIndex)].empty(); }
 
     // Keeps storage that sectors point into for as long as the model lives.
-    void keep(MappedFile&& file) { files_.push_back(std::move(file)); }
+    void keep(InputFile&& file) { files_.push_back(std::move(file)); }
     const std::uint8_t* keep(std::vector<std::uint8_t>&& bytes) {
         owned_.push_back(std::move(bytes));
         return owned_.back().data();
     }
 
-    std::string name;  // at most 16 bytes
+    // Header bytes 0x00-0x10: the name, its NUL and whatever follows it.
+    std::array<std::uint8_t, d88::DiskHeader::nameFieldSize> nameField{};
+    std::array<std::uint8_t, d88::DiskHeader::reservedLength> headerReserved{};  // header bytes 0x11-0x19
     std::uint8_t writeProtect = 0;
     std::uint8_t mediaCode = d88::kMedia2D;
     // By track index (cylinder * 2 + head).
     std::array<ModelTrack, d88::kTrackTableEntries> tracks;
 
 private:
-    std::vector<MappedFile> files_;
+    std::vector<InputFile> files_;
     std::vector<std::vector<std::uint8_t>> owned_;
 };

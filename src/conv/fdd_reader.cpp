@@ -6,7 +6,7 @@
 
 #include "conv/container_bytes.h"
 #include "conv/fdd_format.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
 
@@ -95,7 +95,7 @@ private:
 }  // namespace
 
 bool readFddImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }

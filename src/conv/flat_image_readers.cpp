@@ -5,7 +5,7 @@
 
 #include "conv/fdi_format.h"
 #include "conv/grid_disk.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "conv/raw_geometry.h"
 #include "d88/byte_order.h"
 #include "format/image_builder.h"
@@ -84,6 +84,9 @@ bool fdiGeometry(const FdiFields& fields, ImageGeometry& geometry, Refusal& refu
     if (checkGeometry(geometry) != GeometryProblem::None) {
         return invalid();
     }
+    if (!checkGridSectors(geometry, refusal)) {
+        return false;
+    }
     const std::int64_t holds = gridDataSize(geometry);
     if (holds != fields.dataSize) {
         return refuseValues(refusal, Problem::FdiGeometryDisagrees, holds, fields.dataSize);
@@ -107,7 +110,7 @@ bool settleMediaCode(const FdiFields& fields, ImageGeometry& geometry, Refusal& 
 }  // namespace
 
 bool readRawImage(const char* path, const char* media, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     RawGeometry raw;
     if (!file.open(path, refusal) || !chooseRawGeometry(media, path, file.size(), raw, refusal)) {
         return false;
@@ -118,7 +121,7 @@ bool readRawImage(const char* path, const char* media, DiskModel& disk, Refusal&
 }
 
 bool readFdiImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }

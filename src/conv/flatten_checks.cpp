@@ -22,7 +22,6 @@ constexpr int kSectorNumbers = 256;
 // layout the second.
 struct Reference {
     std::size_t sectors = 0;
-    std::int32_t firstSector = 0;
     std::int64_t length = 0;
 };
 
@@ -74,10 +73,12 @@ bool sectorCountMatches(TrackUnderCheck& track, Refusal& refusal) {
     return true;
 }
 
-bool firstSectorMatches(TrackUnderCheck& track, Refusal& refusal) {
-    if (track.lowestSector != track.reference.firstSector) {
-        return refuseTrack(refusal, Problem::FirstSectorDiffers, track.index, track.lowestSector,
-                           track.reference.firstSector);
+// A plain image does not store sector numbers; read back, its tracks are
+// numbered from 1, so only such a track comes back as it was. That also
+// keeps a track to 255 sectors.
+bool firstSectorIsOne(TrackUnderCheck& track, Refusal& refusal) {
+    if (track.lowestSector != kFlatFirstSector) {
+        return refuseTrack(refusal, Problem::FirstSectorNotOne, track.index, track.lowestSector);
     }
     return true;
 }
@@ -146,7 +147,7 @@ using TrackCheck = bool (*)(TrackUnderCheck&, Refusal&);
 constexpr TrackCheck kTrackChecks[] = {
     sectorNumbersFormOneRun,  // a gap-free run of distinct R
     sectorCountMatches,       // as many sectors as the reference track
-    firstSectorMatches,       // the same lowest R
+    firstSectorIsOne,         // numbered from 1
     dataLengthMatchesSizeCode,// data length 128 << N
     sectorLengthMatches,      // the reference's sector length
     densityIsPlain,           // double density (single on the N88-BASIC first track)
@@ -205,8 +206,7 @@ bool planFlatImage(const DiskModel& disk, FlatLayout& layout, Refusal& refusal) 
     const bool n88FirstTrack = order.size() > 1 && order[0] == 0 && isN88FirstTrack(trackAt(disk, 0)) &&
                                isN88Track(trackAt(disk, order[1]));
     const ModelTrack& referenceTrack = trackAt(disk, order[n88FirstTrack ? 1 : 0]);
-    const Reference reference{referenceTrack.size(), lowestSector(referenceTrack),
-                              static_cast<std::int64_t>(referenceTrack.front().dataLength)};
+    const Reference reference{referenceTrack.size(), static_cast<std::int64_t>(referenceTrack.front().dataLength)};
 
     for (std::size_t position = 0; position < order.size(); ++position) {
         const bool special = n88FirstTrack && position == 0;
@@ -220,7 +220,6 @@ bool planFlatImage(const DiskModel& disk, FlatLayout& layout, Refusal& refusal) 
         }
     }
     layout.sectorsPerTrack = static_cast<std::int32_t>(reference.sectors);
-    layout.firstSector = reference.firstSector;
     layout.sectorLength = reference.length;
     layout.firstTrackSectorLength = n88FirstTrack ? static_cast<std::int64_t>(kN88FirstTrackLength) : reference.length;
     const auto sectors = static_cast<std::int64_t>(reference.sectors);
@@ -233,7 +232,7 @@ void writeFlatData(const DiskModel& disk, const FlatLayout& layout, ByteSink& si
     std::vector<const ModelSector*> byRecord(static_cast<std::size_t>(layout.sectorsPerTrack));
     for (const int index : layout.trackIndexes) {
         for (const ModelSector& sector : trackAt(disk, index)) {
-            byRecord[static_cast<std::size_t>(sector.id.sectorNumber - layout.firstSector)] = &sector;
+            byRecord[static_cast<std::size_t>(sector.id.sectorNumber - kFlatFirstSector)] = &sector;
         }
         for (const ModelSector* sector : byRecord) {
             sink.write(sector->data, sector->dataLength);

@@ -2,6 +2,11 @@
 
 #include "format/track_layout.h"
 
+bool checkGridSectors(const ImageGeometry& geometry, Refusal& refusal) {
+    return geometry.sectors <= kMaxGridSectors ||
+           refuseValues(refusal, Problem::TooManyGridSectors, geometry.sectors, kMaxGridSectors);
+}
+
 std::int64_t gridTrackLength(const ImageGeometry& geometry, std::int32_t track) {
     return static_cast<std::int64_t>(geometry.sectors) * trackLayout(geometry, track).dataLength;
 }
@@ -21,8 +26,8 @@ void placeGridTrack(const ImageGeometry& geometry, std::int32_t track, const std
     sectors.reserve(static_cast<std::size_t>(geometry.sectors));
     for (std::int32_t sectorNumber = 1; sectorNumber <= geometry.sectors; ++sectorNumber) {
         ModelSector sector;
-        sector.id = {position.cylinder, position.head, static_cast<std::uint8_t>(sectorNumber & 0xFF),
-                     layout.sizeCode};
+        // checkGridSectors keeps R within its byte.
+        sector.id = {position.cylinder, position.head, static_cast<std::uint8_t>(sectorNumber), layout.sizeCode};
         sector.density = layout.density;
         sector.data = data;
         sector.dataLength = static_cast<std::size_t>(layout.dataLength);

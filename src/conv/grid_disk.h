@@ -8,7 +8,16 @@
 #include <cstdint>
 
 #include "conv/disk_model.h"
+#include "conv/refusal.h"
 #include "format/image_geometry.h"
+
+// A grid numbers each track's sectors from 1 and R is one byte, so a track
+// holds at most 255 sectors.
+inline constexpr std::int32_t kMaxGridSectors = 255;
+
+// False, with the refusal, for a geometry with more sectors per track than
+// that; every grid is checked so before it is placed.
+bool checkGridSectors(const ImageGeometry& geometry, Refusal& refusal);
 
 // The bytes of sector data the geometry's track holds (`track` counts the
 // geometry's tracks from 0, as the formatter lays them out).

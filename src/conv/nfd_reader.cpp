@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "conv/container_bytes.h"
-#include "conv/mapped_file.h"
+#include "conv/input_file.h"
 #include "conv/nfd_format.h"
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
@@ -201,7 +201,7 @@ private:
 }  // namespace
 
 bool readNfdImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    MappedFile file;
+    InputFile file;
     if (!file.open(path, refusal)) {
         return false;
     }

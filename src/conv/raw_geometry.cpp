@@ -183,6 +183,9 @@ bool chooseRawGeometry(const char* media, std::string_view path, std::int64_t si
     } else if (!geometryByExtension(path, raw) && !geometryBySize(size, raw, refusal)) {
         return false;
     }
+    if (!checkGridSectors(raw.geometry, refusal)) {
+        return false;
+    }
     const std::int64_t expected = gridDataSize(raw.geometry);
     if (expected != size) {
         refuseValues(refusal, Problem::SizeMismatch, expected, size);

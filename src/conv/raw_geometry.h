@@ -21,7 +21,8 @@ struct RawGeometry {
 // its numbers, "TYPE,SECTORS,N[,TRACKS]" (2hd,26,1 or 1d,16,1,40).
 bool parseMediaArgument(std::string_view argument, RawGeometry& raw, Refusal& refusal);
 
-// `media` may be null. Checks the size against the chosen geometry too.
+// `media` may be null. Checks the chosen geometry's sectors per track
+// (checkGridSectors) and the size against it too.
 bool chooseRawGeometry(const char* media, std::string_view path, std::int64_t size, RawGeometry& raw,
                        Refusal& refusal);
 

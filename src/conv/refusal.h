@@ -27,6 +27,7 @@ enum class Problem {
     OutOfMemory,
     // A D88 input.
     NoSuchDisk,
+    DiskSizeBelowHeader,  // values: the disk number
     TrackEntryOutside,    // track; values: the entry
     RecordOutside,        // track
     TracksOverlap,        // track; values: the other track
@@ -39,6 +40,7 @@ enum class Problem {
     SizeAmbiguous,        // values: the size; text: the geometries
     SizeUnknown,          // values: the size; text: the known sizes
     SizeMismatch,         // text: the geometry; values: its size, the input's size
+    TooManyGridSectors,   // values: the sectors per track, the most a grid holds
     // An FDI input.
     FdiHeaderShort,       // values: the file or header size
     FdiSizesDisagree,     // values: header size, data size, file size
@@ -51,7 +53,7 @@ enum class Problem {
     SectorNumberTwice,    // track; values: R
     SectorNumbersNotRun,  // track; values: lowest R, highest R, sector count
     SectorCountDiffers,   // track; values: its count, the reference count
-    FirstSectorDiffers,   // track; values: its lowest R, the reference's
+    FirstSectorNotOne,    // track; values: its lowest R
     DataLengthNotSizeCode,// track; values: R, data length, N
     SectorLengthDiffers,  // track; values: R, its length, the reference length
     DensityNotDouble,     // track; values: R, density byte

@@ -25,6 +25,9 @@ struct DiskHeader {
     static constexpr std::size_t nameLength = 16;
     // The name field: up to 16 name bytes and the NUL that ends them.
     static constexpr std::size_t nameFieldSize = nameLength + 1;
+    // Reserved bytes between the name field and the write-protect byte.
+    static constexpr std::size_t reservedOffset = nameOffset + nameFieldSize;
+    static constexpr std::size_t reservedLength = 9;
     // Any value but 0 marks the disk write-protected; emulators honour it.
     static constexpr std::size_t writeProtectOffset = 0x1A;
     static constexpr std::uint8_t writeProtectOn = 0x10;
@@ -38,6 +41,7 @@ struct DiskHeader {
         return trackTableOffset + static_cast<std::size_t>(trackIndex) * trackEntrySize;
     }
 };
+static_assert(DiskHeader::reservedOffset + DiskHeader::reservedLength == DiskHeader::writeProtectOffset);
 
 struct SectorRecord {
     static constexpr std::size_t headerSize = 16;
@@ -49,8 +53,11 @@ struct SectorRecord {
     static constexpr std::size_t densityOffset = 6;
     static constexpr std::size_t deletedMarkOffset = 7;  // 0x10: deleted data address mark
     static constexpr std::size_t statusOffset = 8;       // the controller's status when the sector was read
+    static constexpr std::size_t reservedOffset = 9;     // 5 bytes no reader gives a meaning
+    static constexpr std::size_t reservedLength = 5;
     static constexpr std::size_t dataLengthOffset = 14;  // LE16, bytes of data after the header
 };
+static_assert(SectorRecord::reservedOffset + SectorRecord::reservedLength == SectorRecord::dataLengthOffset);
 
 // The identity bytes C, H, R, N stored first in every record header.
 struct SectorId {

@@ -229,9 +229,7 @@ const RecordData* D88Image::findRecord(std::int32_t trackIndex, std::int32_t cyl
 // another disk. A write may run past the end of the file, into a record
 // that the end of the file cut short, and so lengthen it.
 bool D88Image::insideWritableArea(std::int64_t position, std::int64_t length) const {
-    const std::int64_t areaStart = static_cast<std::int64_t>(diskOffset) + static_cast<std::int64_t>(DiskHeader::size);
-    const std::int64_t areaEnd = static_cast<std::int64_t>(diskOffset) + diskSize;
-    return position >= areaStart && position <= fileLength && position + length <= areaEnd;
+    return dataArea().holds(position, length) && position <= fileLength;
 }
 
 RecordData D88Image::pasteShare(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,

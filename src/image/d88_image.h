@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "d88/d88_format.h"
+#include "image/disk_data_area.h"
 #include "image/disk_directory.h"
 #include "image/disk_soundness.h"
 #include "image/image_window.h"
@@ -86,6 +87,11 @@ public:
     // The file's length as it stands, including what writes have added.
     std::int64_t currentFileLength() const { return fileLength; }
 
+    // Where the selected disk's sector data may lie (disk_data_area.h).
+    DiskDataArea dataArea() const {
+        const auto offset = static_cast<std::int64_t>(diskOffset);
+        return {offset + static_cast<std::int64_t>(d88::DiskHeader::size), offset + diskSize};
+    }
     // Walks every track of the selected disk under the sector searches' stop
     // rules, in one pass (track_sweep.h); one walk per track index.
     template <class Summary, class Context>

@@ -77,9 +77,7 @@ void RecordsSummary::append(const RecordsSummary& later) {
 }
 
 std::vector<TrackSummary> summarizeTracks(D88Image& image) {
-    const std::int64_t diskStart = image.diskFileOffset();
-    const RecordsSummary::Bounds bounds{diskStart + static_cast<std::int64_t>(d88::DiskHeader::size),
-                                        diskStart + image.diskSizeField(), image.currentFileLength()};
+    const RecordsSummary::Bounds bounds{image.dataArea(), image.currentFileLength()};
     const SweepResult<RecordsSummary> swept = image.sweepTracks<RecordsSummary>(bounds);
     std::vector<TrackSummary> tracks;
     tracks.reserve(swept.walks.size());

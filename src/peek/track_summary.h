@@ -52,13 +52,12 @@ struct RecordsSummary {
     int highestCylinder = 0;
     int lowestHead = 0;
     int highestHead = 0;
-    bool outsideDisk = false;     // a record not wholly inside its disk's data area
+    bool outsideDisk = false;     // a record's data not wholly inside its disk's data area
     bool cutByEndOfFile = false;  // the file ends inside a record
     std::uint64_t lastKey = 0;    // the last record's identity, count and length
 
     struct Bounds {
-        std::int64_t areaStart;  // the first byte after the disk header
-        std::int64_t areaEnd;    // the disk's end by its size field
+        DiskDataArea area;  // where imgpoke may write sector data
         std::int64_t fileLength;
     };
     // Always false: a listing holds no answers a write may change.
@@ -123,20 +122,20 @@ inline bool RecordsSummary::add(const RecordHeader& record, const Bounds& bounds
     dataLengths.add(record.dataLength);
     // Flags that, once set, stay set: combined without branches.
     lengthDisagrees |= !nominalLength(record);
-    outsideDisk |= (record.position < bounds.areaStart) | (record.end() > bounds.areaEnd);
+    outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
     cutByEndOfFile |= record.end() > bounds.fileLength;
     ++records;
     return false;
 }
 
-// Records placed after the previous one: only the end of the last can leave
-// the disk's data area or the file where the previous one did not.
+// Records placed after the previous one: only the end of the last one's data
+// can leave the disk's data area or the file where the previous one did not.
 inline void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds) {
     rising = false;
     for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
         storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
     }
-    outsideDisk |= (last.position < bounds.areaStart) | (last.end() > bounds.areaEnd);
+    outsideDisk |= !bounds.area.holds(last.dataPosition(), last.dataLength);
     cutByEndOfFile |= last.end() > bounds.fileLength;
     records += repeats;
 }
@@ -148,7 +147,7 @@ struct TrackSummary {
     bool lengthDisagrees = false;  // a data length other than 128 << N
     bool cylinderDiffers = false;  // a C other than the track's cylinder
     bool headDiffers = false;      // an H other than the track's head
-    bool outsideDisk = false;      // a record not wholly inside its disk's data area
+    bool outsideDisk = false;      // a record's data not wholly inside its disk's data area
     bool cutByEndOfFile = false;   // the file ends inside the track
 };
 

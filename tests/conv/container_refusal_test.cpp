@@ -2,6 +2,7 @@
 // on a small file built for it: one line on standard error saying what is
 // wrong, status 1, nothing on standard output, and nothing left beside the
 // input: no output file, no temporary file.
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -125,6 +126,14 @@ const std::vector<RefusalCase> kCases = {
      "DIM: ヘッダの示すデータには 49152 byte 以上要りますが, ファイルのデータは 16384 byte です.\n"},
     {"DimNotWholeTracks", "in.dim", [] { return extended(dimFile(0, twoTracks()), 100); },
      "DIMのデータ 16484 byte がトラックの長さ 8192 byte の整数倍ではありません.\n"},
+    // Tracks stored past the last one flagged present would be dropped.
+    {"DimTracksPastTheLastFlaggedOne", "in.dim", [] { return extended(dimFile(0, twoTracks()), 8192); },
+     "DIM: ヘッダの示すデータは 16384 byte ですが, ファイルのデータは 24576 byte あります.\n"},
+    {"DimWholeDiskNoTrackFlagged", "in.dim",
+     [] {
+         return changed(dimFile(0, layout2HD()), [](Bytes& b) { std::fill(b.begin() + 1, b.begin() + 1 + 154, 0); });
+     },
+     "DIM: ヘッダの示すデータは 0 byte ですが, ファイルのデータは 1261568 byte あります.\n"},
     // Media.
     {"DcpUnknownMedia", "in.dcp", [] { return dcpFile(0x07, twoTracks()); }, "DCP: 媒体の種類 0x07 は扱えません.\n"},
     {"Dim2HS", "in.dim", [] { return dimFile(1, uniformLayout(2, 9, 3)); }, "DIM: 媒体の種類 0x01 は扱えません.\n"},

@@ -165,22 +165,46 @@ TEST_F(ImgconvTest, ReadsAHeaderOf160TrackEntries) {
     EXPECT_TRUE(read("new.d88") == d88Image(smallGrid()));
 }
 
-TEST_F(ImgconvTest, FlattensByRecordNumberWhateverTheFirstNumber) {
-    FixtureDisk disk;
-    for (int t = 0; t < 4; ++t) {
-        disk.tracks[t] = fixtureTrack(static_cast<std::uint8_t>(t / 2), static_cast<std::uint8_t>(t % 2),
-                                      {2, 0, 3, 1}, 0, static_cast<std::uint8_t>(t * 16));
+// D88 to D88 carries the bytes no reader gives a meaning: the name field
+// past its NUL, the header's reserved bytes 0x11-0x19 and every record's
+// bytes 9-13. A raw output has no place for them and is not refused for them.
+TEST_F(ImgconvTest, D88ToD88CarriesTheReservedBytes) {
+    FixtureImage image = buildFixtureImage({smallGrid()});
+    Bytes& bytes = image.bytes;
+    patchBytes(bytes, 0, {'G', 'A', 'M', 'E', 0, 'o', 'l', 'd', ' ', 'n', 'a', 'm', 'e', 0x81, 0x40, 0xFF, 0x7E});
+    for (std::size_t offset = 0x11; offset <= 0x19; ++offset) {
+        bytes.at(offset) = static_cast<std::uint8_t>(0xA0 + offset);
     }
-    write("in.d88", d88Image(disk));
-    ASSERT_EQ(conv({"in.d88", "out.img"}).exitStatus, 0);
-    Bytes expected;
     for (int t = 0; t < 4; ++t) {
-        // Stored R2, R0, R3, R1 with fills +0, +1, +2, +3.
-        for (int fill : {1, 3, 0, 2}) {
-            expected.insert(expected.end(), 128, static_cast<std::uint8_t>(t * 16 + fill));
+        for (std::size_t position = 0; position < 4; ++position) {
+            for (std::size_t field = 9; field <= 13; ++field) {
+                bytes.at(image.disks[0].recordOffset(t, position) + field) =
+                    static_cast<std::uint8_t>(t * 64 + static_cast<int>(position) * 8 + static_cast<int>(field));
+            }
         }
     }
-    EXPECT_TRUE(read("out.img") == expected);
+    write("in.d88", bytes);
+    const ProgramResult d88 = conv({"in.d88", "out.d88"});
+    ASSERT_EQ(d88.exitStatus, 0) << d88.err;
+    EXPECT_TRUE(read("out.d88") == bytes);
+    const ProgramResult raw = conv({"in.d88", "out.img"});
+    ASSERT_EQ(raw.exitStatus, 0) << raw.err;
+    EXPECT_TRUE(read("out.img") == gridData(4));
+}
+
+// 255 sectors a track is the most R can number from 1: the FDI becomes a
+// D88 numbered 1 to 255 in order and flattens back to the same data.
+TEST_F(ImgconvTest, ATrackOf255SectorsGoesThereAndBack) {
+    const Bytes fdi = fdiFile(0x90, 4096, 255 * 128 * 2, 128, 255, 1, 2, 255 * 128 * 2);
+    write("wide.fdi", fdi);
+    ASSERT_EQ(conv({"wide.fdi", "wide.d88"}).exitStatus, 0);
+    const Bytes d88 = read("wide.d88");
+    ASSERT_EQ(d88.size(), 688u + 2u * 255u * (16u + 128u));
+    for (std::size_t record = 0; record < 2 * 255; ++record) {
+        EXPECT_EQ(d88.at(688 + record * (16 + 128) + 2), record % 255 + 1) << "record " << record;
+    }
+    ASSERT_EQ(conv({"wide.d88", "wide.img"}).exitStatus, 0);
+    EXPECT_TRUE(read("wide.img") == Bytes(fdi.begin() + 4096, fdi.end()));
 }
 
 TEST_F(ImgconvTest, SingleSidedDisksAndTrailingAbsentTracks) {

@@ -52,6 +52,9 @@ FixtureDisk gridWith(const std::function<void(FixtureDisk&)>& change) {
 
 Bytes gridImage(const std::function<void(FixtureDisk&)>& change) { return d88Image(gridWith(change)); }
 
+const std::string kNumberedFromOne = "(セクタ番号のない形式に書けるのは1から始まるトラックだけです)\n";
+const std::string kTooManySectors = "1トラックのセクタ数 256 が多すぎます.(セクタ番号は1バイトなので 255 まで)\n";
+
 const std::string kMediaHelp = "(セクタのある imgmint の種類か, 2d/2dd/2hd/1d/1dd,セクタ数,N[,トラック数])\n";
 
 std::vector<RefusalCase> flattenCases() {
@@ -65,9 +68,27 @@ std::vector<RefusalCase> flattenCases() {
         d88Case("SectorCountDiffers", [] { return gridImage([](FixtureDisk& d) {
                     d.tracks[1] = fixtureTrack(0, 1, sectorRange(1, 5), 1); }); },
                 "トラック 1: セクタ数 5 が最初のトラックの 4 と違います.\n"),
-        d88Case("FirstSectorDiffers", [] { return gridImage([](FixtureDisk& d) {
+        // A plain image is numbered from 1 when read back: any other first
+        // sector number would come back changed.
+        d88Case("FirstSectorNotOne", [] { return gridImage([](FixtureDisk& d) {
                     d.tracks[3] = fixtureTrack(1, 1, sectorRange(2, 5), 1); }); },
-                "トラック 3: 最初のセクタ番号 2 が最初のトラックの 1 と違います.\n"),
+                "トラック 3: 最初のセクタ番号が 2 です." + kNumberedFromOne),
+        d88Case("EveryTrackNumberedFrom0x41", [] {
+                    FixtureDisk disk;
+                    for (int t = 0; t < 4; ++t) {
+                        disk.tracks[t] = fixtureTrack(static_cast<std::uint8_t>(t / 2),
+                                                      static_cast<std::uint8_t>(t % 2), sectorRange(0x41, 0x50), 1);
+                    }
+                    return d88Image(disk); },
+                "トラック 0: 最初のセクタ番号が 65 です." + kNumberedFromOne),
+        // 256 sectors numbered 1 to 255, then 0: R has no 256.
+        d88Case("TrackOf256SectorsEndingInR0", [] {
+                    std::vector<int> order = sectorRange(1, 255);
+                    order.push_back(0);
+                    FixtureDisk disk;
+                    disk.tracks[0] = fixtureTrack(0, 0, order, 0);
+                    return d88Image(disk); },
+                "トラック 0: 最初のセクタ番号が 0 です." + kNumberedFromOne),
         d88Case("DataLengthNotOfSizeCode", [] { return gridImage([](FixtureDisk& d) {
                     d.tracks[2][2].dataLength = 200; }); },
                 "トラック 2: セクタ 3 のデータ長 200 byte が N=1 の長さと違います.\n"),
@@ -146,6 +167,8 @@ std::vector<RefusalCase> d88ReadingCases() {
         d88Case("NoSuchDisk", [] { return d88Image(smallGrid()); }, "指定のディスクがありません.\n", "out.img",
                 {"--disk", "1"}),
         d88Case("NotAD88File", [] { return Bytes(100, 0x41); }, "指定のディスクがありません.\n"),
+        // Zeros read as a disk of size 0 with no tracks, which imgdisk refuses.
+        d88Case("FileOfZeros", [] { return Bytes(4096, 0); }, "ディスク 0 のサイズが688バイト未満です.\n", "out.d88"),
     };
 }
 
@@ -194,6 +217,7 @@ std::vector<RefusalCase> rawReadingCases() {
                   {"--media", "2d,16,9"}),
         inputCase("MediaTooManyTracks", "in.img", bytes(1000), "トラック数は164以下で指定してください.\n",
                   {"--media", "2d,16,1,165"}),
+        inputCase("MediaOf256Sectors", "in.img", bytes(256 * 128), kTooManySectors, {"--media", "1d,256,0,1"}),
         inputCase("MediaTooManySingleSidedTracks", "in.img", bytes(1000), "片面のトラック数は82以下で指定してください.\n",
                   {"--media", "1d,16,1,83"}),
     };
@@ -221,6 +245,10 @@ std::vector<RefusalCase> fdiReadingCases() {
         inputCase("FdiGeometryDisagreesWithTheDataSize", "in.fdi",
                   [] { return fdiFile(0x90, 4096, 1024, 256, 4, 1, 2, 1024); },
                   "FDIヘッダの形状のデータは 2048 byte ですが, データサイズは 1024 byte です.\n"),
+        inputCase("Fdi256SectorsToRaw", "in.fdi", [] { return fdiFile(0x90, 4096, 32768, 128, 256, 1, 1, 32768); },
+                  kTooManySectors, {}, "out.img"),
+        inputCase("Fdi256SectorsToD88", "in.fdi", [] { return fdiFile(0x90, 4096, 32768, 128, 256, 1, 1, 32768); },
+                  kTooManySectors),
         inputCase("FdiUnknownDriveType", "in.fdi", [] { return fdiFile(0x05, 4096, 4096, 256, 4, 2, 2, 4096); },
                   "FDIヘッダのFDDタイプ 0x05 は不明です.\n"),
     };

@@ -176,6 +176,66 @@ TEST_F(ImgpeekTest, MarksTracksCutByTheFileOrReachingOutsideTheirDisk) {
                                            "   1  0x00 2D   no              832       1\n" + soundDisks(2, 2));
 }
 
+// `outside` says what imgpoke does. A disk written with a 160-entry
+// (672-byte) header has its first record header where the table's last
+// four entries would be, but its data after the 688 bytes: imgpoke writes
+// them, so the track is not marked. A track whose last sector's data run
+// past the disk's end is marked, and imgpoke does not write that sector.
+TEST_F(ImgpeekTest, TheOutsideMarkSaysWhatImgpokeDoesNotWrite) {
+    // The N88-BASIC first track (26 x 128 bytes) and one of 26 x 256.
+    FixtureDisk n88;
+    n88.mediaCode = 0x20;
+    n88.tracks[0] = fixtureTrack(0, 0, sectorRange(1, 26), 0, 0x10);
+    n88.tracks[1] = fixtureTrack(0, 1, sectorRange(1, 26), 1, 0x40);
+    Bytes oldHeader = buildFixtureImage({n88}).bytes;
+    oldHeader.erase(oldHeader.begin() + 0x2A0, oldHeader.begin() + 0x2B0);
+    for (int t = 0; t < 2; ++t) {
+        storeLE32(oldHeader, 0x20 + 4 * t, 0x2A0 + static_cast<std::uint32_t>(t) * 26 * (16 + 128));
+    }
+    storeLE32(oldHeader, 0x1C, static_cast<std::uint32_t>(oldHeader.size()));
+
+    FixtureDisk cut;
+    cut.tracks[0] = fixtureTrack(0, 0, {1, 2}, 1, 0x20);
+    cut.sizeOverride = static_cast<std::int32_t>(buildFixtureImage({cut}).bytes.size()) - 100;
+
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::string trackLine;
+        std::size_t pasted;   // bytes pasted from track 0, sector 1
+        std::size_t written;  // the bytes imgpoke writes of them
+        std::size_t firstData;
+        std::size_t recordStep;
+    };
+    const std::vector<Case> cases = {
+        {"672-byte header", oldHeader, "    0    0     0       26     1     26  0      128", 3328, 3328, 0x2A0 + 16,
+         16 + 128},
+        {"data past the disk's end", buildFixtureImage({cut}).bytes,
+         "    0    0     0        2     1      2  1      256          outside", 512, 256, 0x2B0 + 16, 16 + 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useImage(c.image);
+        const std::vector<std::string> lines = linesOf(peek({imagePath(), "0"}).out);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[3], c.trackLine);
+
+        const Bytes source = patternBytes(c.pasted, 0x5A);
+        writeFileBytes(dir.file("source.bin"), source);
+        poke({imagePath(), dir.file("source.bin").string(), "0", "0", "1"});
+        const Bytes after = image();
+        Bytes expected = c.image;
+        const std::size_t sectorLength = c.recordStep - 16;
+        for (std::size_t done = 0; done < c.written; done += sectorLength) {
+            const std::size_t at = c.firstData + done / sectorLength * c.recordStep;
+            std::copy(source.begin() + static_cast<std::ptrdiff_t>(done),
+                      source.begin() + static_cast<std::ptrdiff_t>(done + sectorLength),
+                      expected.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        EXPECT_TRUE(after == expected);
+    }
+}
+
 // Names are Shift_JIS: half-width katakana and kanji come out as
 // characters, in the console's character set; only what does not decode is
 // shown as \xNN.

@@ -1,0 +1,84 @@
+#include "conv/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace {
+
+BetweenInputReads betweenInputReads;
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Fills `bytes` from the start of the file; false on an error or when the
+// file ends first (it shrank since its size was taken).
+bool readWhole(int descriptor, std::uint8_t* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = std::min(kInputReadChunk, size - done);
+        const ssize_t got = ::pread(descriptor, bytes + done, chunk, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+        if (betweenInputReads) {
+            betweenInputReads(static_cast<std::int64_t>(done));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+BetweenInputReads setBetweenInputReads(BetweenInputReads hook) { return std::exchange(betweenInputReads, std::move(hook)); }
+
+bool InputFile::open(const std::string& path, Refusal& refusal) {
+    bytes_.reset();
+    size_ = 0;
+    const Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < 0) {
+        return refuse(refusal, Problem::CannotOpenInput, path);
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > std::numeric_limits<std::size_t>::max()) {
+        return refuse(refusal, Problem::OutOfMemory);
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    // Left uninitialised: every byte is read over.
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size, 1)]);
+    if (bytes == nullptr) {
+        return refuse(refusal, Problem::OutOfMemory);
+    }
+    if (!readWhole(descriptor.get(), bytes.get(), size)) {
+        return refuse(refusal, Problem::InputReadFailed, path);
+    }
+    bytes_ = std::move(bytes);
+    size_ = size;
+    return true;
+}
