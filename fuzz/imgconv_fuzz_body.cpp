@@ -1,5 +1,6 @@
 #include "imgconv_fuzz_body.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ enum Violation : int {
     kD88NotFixedPoint = 4,    // a D88 written from a D88 or a container changes when written again
     kFdiDataDiffers = 5,      // raw and FDI output of the same disk hold different data
     kScratchUnusable = 6,
+    kD88HeaderNotKept = 7,    // D88 to D88 changed the name field, reserved bytes, protection or media
+    kPlainDataChanged = 8,    // raw or FDI to raw does not give back the input's data
 };
 
 constexpr const char* kFormats[] = {"d88", "raw", "fdi", "container"};
@@ -33,6 +36,9 @@ constexpr std::uint8_t kMediaFlag = 0x20;
 constexpr int kMediaTypeShift = 6;
 constexpr std::size_t kFdiHeaderSizeOffset = 8;
 constexpr std::size_t kFdiFieldsSize = 32;
+// Header bytes 0x00-0x1B: the name field, the reserved bytes, the write
+// protection and the media code, which D88 to D88 carries unchanged.
+constexpr std::size_t kD88HeaderKept = 0x1C;
 
 struct Run {
     int status = -1;
@@ -115,9 +121,19 @@ int runImgconvFuzzInput(const std::uint8_t* data, std::size_t size) {
         const Run back = convert({"--from", "d88", "--to", "raw", madeFile.path()});
         return back.status == 0 && back.out == dataOf(from, file) ? kFine : kD88NotReadBack;
     }
+    // Disk 0 stands at the start of the file.
+    const bool firstDisk = (flags & kDiskFlag) == 0 || control[1] == 0;
+    if (to == "d88" && from == "d88" && firstDisk &&
+        (run.out.size() < kD88HeaderKept || file.size() < kD88HeaderKept ||
+         !std::equal(run.out.begin(), run.out.begin() + kD88HeaderKept, file.begin()))) {
+        return kD88HeaderNotKept;
+    }
     if (to == "d88") {
         const Run again = convert({"--from", "d88", "--to", "d88", madeFile.path()});
         return again.status == 0 && again.out == run.out ? kFine : kD88NotFixedPoint;
+    }
+    if (to == "raw" && plainInput && run.out != dataOf(from, file)) {
+        return kPlainDataChanged;
     }
     if (to == "raw") {
         std::vector<std::string> asFdi = options;
