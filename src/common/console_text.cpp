@@ -146,18 +146,19 @@ bool shiftJisToUtf8(std::string_view shiftJis, std::string& utf8) {
     return convertStrictly("UTF-8", "CP932", shiftJis, utf8);
 }
 
-void writeConsoleText(std::FILE* stream, std::string_view utf8) {
-    std::string converted;
+std::string consoleText(std::string_view utf8) {
     switch (consoleCharset()) {
         case ConsoleCharset::ShiftJis:
-            converted = utf8ToShiftJis(utf8);
-            break;
+            return utf8ToShiftJis(utf8);
         case ConsoleCharset::EucJp:
-            converted = utf8ToEucJp(utf8);
-            break;
+            return utf8ToEucJp(utf8);
         case ConsoleCharset::Utf8:
-            std::fwrite(utf8.data(), 1, utf8.size(), stream);
-            return;
+            break;
     }
+    return std::string(utf8);
+}
+
+void writeConsoleText(std::FILE* stream, std::string_view utf8) {
+    const std::string converted = consoleText(utf8);
     std::fwrite(converted.data(), 1, converted.size(), stream);
 }

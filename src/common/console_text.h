@@ -32,5 +32,8 @@ bool consoleTextToShiftJis(std::string_view text, std::string& shiftJis);
 // whole Shift_JIS characters.
 bool shiftJisToUtf8(std::string_view shiftJis, std::string& utf8);
 
+// UTF-8 text in the console's character set.
+std::string consoleText(std::string_view utf8);
+
 // Writes UTF-8 text to the stream in the console's character set.
 void writeConsoleText(std::FILE* stream, std::string_view utf8);

@@ -92,4 +92,27 @@ std::string format(const char* text, const Argument* arguments, std::size_t coun
     return out;
 }
 
+const char* translatedText(Message id, const Argument* arguments, std::size_t count) {
+    const Entry& entry = kEntries[static_cast<std::size_t>(id)];
+    const auto counted = static_cast<std::size_t>(entry.countArgument);
+    if (entry.countArgument == kNoCount || counted >= count || arguments[counted].kind != Conversion::Number) {
+        return translated(entry.text);
+    }
+    // A negative count takes the form of its size.
+    const long long number = arguments[counted].number;
+    const unsigned long long size = number < 0 ? 0ULL - static_cast<unsigned long long>(number)
+                                               : static_cast<unsigned long long>(number);
+    return translatedCount(entry.text, size);
+}
+
+// The conversions survive the conversion to the console's character set
+// unchanged: Shift_JIS and EUC-JP hold ASCII as it is, and no byte of their
+// double-byte characters is a '%'.
+std::string consoleLine(Message id, const Argument* arguments, std::size_t count) {
+    const std::string text = consoleText(translatedText(id, arguments, count));
+    return format(text.c_str(), arguments, count);
+}
+
+void writeLine(std::FILE* stream, const std::string& line) { std::fwrite(line.data(), 1, line.size(), stream); }
+
 }  // namespace message_table

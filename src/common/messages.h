@@ -20,6 +20,7 @@ enum class Message {
     FormatUsage,
     FormatUsageFirstKeyword,
     FormatUsageKeyword,
+    FormatHelpOutputOption,  // --help only, after the usage block
     UnknownMediaType,
     GeometryArgumentsMissing,
     TooManyTracks,
@@ -64,9 +65,15 @@ enum class Message {
     // every program
     ImageReadFailed,
     StandardOutputWriteFailed,
+    // every program but imgmint and imgpoke: files named, with the system's reason
+    NamedImageCannotOpen,
+    NamedImageReadFailed,
+    NamedImageEditFailed,
+    OutputNotRestored,
+    OutputNotRemoved,
     // imgdisk (its usage block also uses PasteUsageTitle; it also uses
     // CannotOpenImage, NoSuchDisk, CannotOpenReadOutput,
-    // ReadOutputWriteFailed and ImageReadFailed)
+    // ReadOutputWriteFailed, ImageReadFailed and BadDiskNumber)
     DiskUsageExtract,
     DiskUsageSplit,
     DiskUsageJoin,
@@ -100,7 +107,7 @@ enum class Message {
     ConvUnknownOption,
     ConvOptionNeedsValue,
     ConvUnknownFormat,
-    ConvBadDiskNumber,
+    BadDiskNumber,  // also imgdisk's
     ConvDiskNeedsD88,
     ConvMediaNeedsRaw,
     ConvOutputExists,
@@ -159,15 +166,25 @@ enum class Message {
 
 namespace message_table {
 
+inline constexpr int kNoCount = -1;
+
 struct Entry {
     Message id;
     const char* text;  // UTF-8, with printf conversions %d and %X (a number) and %s (a text)
+    // For a text that counts things: the argument (from 0) whose number
+    // picks the translation's singular or plural form. Japanese has one
+    // form; the catalog gives English both.
+    int countArgument = kNoCount;
 };
+
+// The table's mark for a text whose argument `argument` counts things.
+constexpr int pluralBy(int argument) { return argument; }
 
 inline constexpr Entry kEntries[] = {
     {Message::FormatUsage, "Usage: imgmint [MediaType] (Sectors) (N) (Tracks) (Pattern)\n"},
     {Message::FormatUsageFirstKeyword, "          mediatype : %s\n"},
     {Message::FormatUsageKeyword, "                      %s\n"},
+    {Message::FormatHelpOutputOption, "     -o FILE : NEW.D88 ではなく FILE に書き出す (MediaType の前に指定)\n"},
     {Message::UnknownMediaType, "正しいフォーマット種類を指定してください.\n"},
     {Message::GeometryArgumentsMissing, "トラック数/セクタ数/セクタサイズも指定してください.\n"},
     {Message::TooManyTracks, "トラック数は164以下で指定してください.\n"},
@@ -202,16 +219,21 @@ inline constexpr Entry kEntries[] = {
     {Message::PeekUsageTrackList, "Usage: imgpeek [d88file] [diskno]\n"},
     {Message::PeekUsageRead, "Usage: imgpeek (-s) [d88file] [diskno] [track] [Sector] [length] [outfile]\n"},
     {Message::NegativeLength, "読み込むサイズは0以上で指定してください.\n"},
-    {Message::LengthBeyondDisk, "読み込むサイズがディスクのサイズを超えています.(ディスクサイズ: %d byte)\n"},
+    {Message::LengthBeyondDisk, "読み込むサイズがディスクのサイズを超えています.(ディスクサイズ: %d byte)\n", pluralBy(0)},
     {Message::OutputIsImage, "出力ファイルにD88ファイル自身は指定できません.\n"},
-    {Message::CannotOpenReadOutput, "出力ファイルをオープンできません.\n"},
-    {Message::ReadOutputWriteFailed, "出力ファイルへの書き込みに失敗しました.\n"},
-    {Message::ImageReadShort, "D88イメージからの読み込みに失敗しました.(読み込んだサイズ: %d byte)\n"},
-    {Message::PeekResult, "diskno:%2d track:%2d sector:%2d から %dbyte 読み込みました.\n"},
+    {Message::CannotOpenReadOutput, "%s : 出力ファイルをオープンできません.%s\n"},
+    {Message::ReadOutputWriteFailed, "%s : 出力ファイルへの書き込みに失敗しました.%s\n"},
+    {Message::ImageReadShort, "D88イメージからの読み込みに失敗しました.(読み込んだサイズ: %d byte)\n", pluralBy(0)},
+    {Message::PeekResult, "diskno:%2d track:%2d sector:%2d から %dbyte 読み込みました.\n", pluralBy(3)},
     {Message::SoundDiskCount, "D88ディスクとして正しいヘッダ: %d / %d 枚\n"},
 
     {Message::ImageReadFailed, "D88ファイルの読み込みに失敗しました.\n"},
     {Message::StandardOutputWriteFailed, "標準出力への書き込みに失敗しました.\n"},
+    {Message::NamedImageCannotOpen, "%s : D88ファイルをオープンできません.%s\n"},
+    {Message::NamedImageReadFailed, "%s : D88ファイルの読み込みに失敗しました.%s\n"},
+    {Message::NamedImageEditFailed, "%s : D88ファイルへの書き込みを完了できませんでした.%s\n"},
+    {Message::OutputNotRestored, "%s : 元に戻せませんでした. 新しい内容のままです.(元のファイル: %s)\n"},
+    {Message::OutputNotRemoved, "%s : 元に戻せませんでした. 新しく作ったファイルが残っています.\n"},
 
     {Message::DiskUsageExtract, "Usage: imgdisk extract [d88file] [diskno] [outfile]\n"},
     {Message::DiskUsageSplit, "Usage: imgdisk split [d88file] (prefix)\n"},
@@ -227,16 +249,17 @@ inline constexpr Entry kEntries[] = {
     {Message::DiskPastEndOfFile, "ディスク %d がファイルの終わりを越えています.\n"},
     {Message::DiskTrackInsideHeader, "ディスク %d のトラック表がヘッダの中を指しています.\n"},
     {Message::MoveTargetOutOfRange, "移動先の番号が範囲外です.\n"},
-    {Message::ResultTooManyDisks, "ディスクは64枚までです.(結果: %d 枚)\n"},
-    {Message::ResultTooLarge, "結果のファイルが大きすぎます.(最大サイズ: %d byte)\n"},
-    {Message::NameTooLong, "名前はShift_JISで16バイト以内で指定してください.(%d byte)\n"},
+    {Message::ResultTooManyDisks, "ディスクは64枚までです.(結果: %d 枚)\n", pluralBy(0)},
+    {Message::ResultTooLarge, "結果のファイルが大きすぎます.(最大サイズ: %d byte)\n", pluralBy(0)},
+    {Message::NameTooLong, "名前はShift_JISで16バイト以内で指定してください.(%d byte)\n", pluralBy(0)},
     {Message::NameNotShiftJis, "名前にShift_JISで表せない文字があります.\n"},
     {Message::ProtectSettingUnknown, "on か off を指定してください.\n"},
     {Message::MediaKeywordUnknown, "メディア種別は 2d, 2dd, 2hd のいずれかで指定してください.\n"},
-    {Message::ExtractResult, "ディスク %d を書き出しました.(%d byte)\n"},
-    {Message::SplitResult, "%d 枚のディスクを書き出しました.\n"},
-    {Message::JoinResult, "%d 枚のディスクをつなぎました.(%d byte)\n"},
-    {Message::RemoveResult, "ディスク %d を削除しました.(残り: %d 枚)\n"},
+    {Message::ExtractResult, "ディスク %d を書き出しました.(%d byte)\n", pluralBy(1)},
+    {Message::SplitResult, "%d 枚のディスクを書き出しました.\n", pluralBy(0)},
+    // The byte count of a join is never 1 (a disk is at least 688 bytes).
+    {Message::JoinResult, "%d 枚のディスクをつなぎました.(%d byte)\n", pluralBy(0)},
+    {Message::RemoveResult, "ディスク %d を削除しました.(残り: %d 枚)\n", pluralBy(1)},
     {Message::MoveResult, "ディスク %d を %d 番に移動しました.\n"},
     {Message::NameResult, "ディスク %d の名前を設定しました.\n"},
     {Message::ProtectResult, "ディスク %d のライトプロテクトを %s にしました.\n"},
@@ -255,37 +278,41 @@ inline constexpr Entry kEntries[] = {
     {Message::ConvUnknownOption, "不明なオプションです: %s\n"},
     {Message::ConvOptionNeedsValue, "オプション %s には値を指定してください.\n"},
     {Message::ConvUnknownFormat, "形式 %s は扱えません.(%s のどれかを指定してください)\n"},
-    {Message::ConvBadDiskNumber, "ディスク番号 %s が正しくありません.\n"},
+    {Message::BadDiskNumber, "ディスク番号 %s が正しくありません.\n"},
     {Message::ConvDiskNeedsD88, "--disk は D88 の入力にだけ指定できます.\n"},
     {Message::ConvMediaNeedsRaw, "--media は raw の入力にだけ指定できます.\n"},
     {Message::ConvOutputExists, "出力ファイル %s は既にあります.\n"},
-    {Message::ConvCannotOpenInput, "入力ファイル %s をオープンできません.\n"},
-    {Message::ConvInputReadFailed, "入力ファイル %s の読み込みに失敗しました.\n"},
-    {Message::ConvCannotCreateOutput, "出力ファイル %s を作成できません.\n"},
-    {Message::ConvOutputWriteFailed, "出力ファイル %s への書き込みに失敗しました.\n"},
+    {Message::ConvCannotOpenInput, "入力ファイル %s をオープンできません.%s\n"},
+    {Message::ConvInputReadFailed, "入力ファイル %s の読み込みに失敗しました.%s\n"},
+    {Message::ConvCannotCreateOutput, "出力ファイル %s を作成できません.%s\n"},
+    {Message::ConvOutputWriteFailed, "出力ファイル %s への書き込みに失敗しました.%s\n"},
     {Message::ConvTrackEntryOutside, "トラック %d: トラックテーブルの値 %d がディスクのデータ領域の外を指しています.\n"},
     {Message::ConvRecordOutside, "トラック %d: レコードがディスクかファイルの終わりを越えています.\n"},
     {Message::ConvTracksOverlap, "トラック %d: レコードがトラック %d のレコードと重なっています.\n"},
     {Message::ConvZeroSectorCount, "トラック %d: 最初のレコードのセクタ数が0です.\n"},
     {Message::ConvSectorCountsDisagree, "トラック %d: レコードのセクタ数 %d が最初のレコードの %d と違います.\n"},
     {Message::ConvMediaInvalid, "媒体の指定 %s は使えません.(セクタのある imgmint の種類か, 2d/2dd/2hd/1d/1dd,セクタ数,N[,トラック数])\n"},
-    {Message::ConvSizeAmbiguous, "入力のサイズ %d byte に合う形状が複数あります: %s. --media で指定してください.\n"},
-    {Message::ConvSizeUnknown, "入力のサイズ %d byte に合う形状がありません.(扱えるサイズ: %s)\n"},
-    {Message::ConvSizeMismatch, "%s の形状は %d byte ですが, 入力は %d byte です.\n"},
+    {Message::ConvSizeAmbiguous, "入力のサイズ %d byte に合う形状が複数あります: %s. --media で指定してください.\n",
+     pluralBy(0)},
+    {Message::ConvSizeUnknown, "入力のサイズ %d byte に合う形状がありません.(扱えるサイズ: %s)\n", pluralBy(0)},
+    // A geometry with sectors holds 128 bytes or more: only the input's size can be 1.
+    {Message::ConvSizeMismatch, "%s の形状は %d byte ですが, 入力は %d byte です.\n", pluralBy(2)},
     {Message::ConvTooManyGridSectors, "1トラックのセクタ数 %d が多すぎます.(セクタ番号は1バイトなので %d まで)\n"},
-    {Message::ConvFdiHeaderShort, "FDIヘッダが短すぎます.(%d byte)\n"},
-    {Message::ConvFdiSizesDisagree, "FDIヘッダのヘッダサイズ %d byte とデータサイズ %d byte の和がファイルサイズ %d byte と違います.\n"},
+    {Message::ConvFdiHeaderShort, "FDIヘッダが短すぎます.(%d byte)\n", pluralBy(0)},
+    // The header size and the file size are at least the header's fields.
+    {Message::ConvFdiSizesDisagree, "FDIヘッダのヘッダサイズ %d byte とデータサイズ %d byte の和がファイルサイズ %d byte と違います.\n", pluralBy(1)},
     {Message::ConvFdiGeometryInvalid, "FDIヘッダの形状は扱えません.(セクタ長 %d, セクタ数 %d, ヘッド数 %d, シリンダ数 %d)\n"},
-    {Message::ConvFdiGeometryDisagrees, "FDIヘッダの形状のデータは %d byte ですが, データサイズは %d byte です.\n"},
+    {Message::ConvFdiGeometryDisagrees, "FDIヘッダの形状のデータは %d byte ですが, データサイズは %d byte です.\n", pluralBy(1)},
     {Message::ConvFdiUnknownType, "FDIヘッダのFDDタイプ 0x%02X は不明です.\n"},
     {Message::ConvNoTracks, "変換するトラックがありません.\n"},
     {Message::ConvTrackMissing, "トラック %d がありません(後のトラックはあります).\n"},
     {Message::ConvSectorNumberTwice, "トラック %d: セクタ番号 %d が2つあります.\n"},
-    {Message::ConvSectorNumbersNotRun, "トラック %d: セクタ番号が連続していません.(%d から %d に %d 個)\n"},
-    {Message::ConvSectorCountDiffers, "トラック %d: セクタ数 %d が最初のトラックの %d と違います.\n"},
+    {Message::ConvSectorNumbersNotRun, "トラック %d: セクタ番号が連続していません.(%d から %d に %d 個)\n", pluralBy(3)},
+    {Message::ConvSectorCountDiffers, "トラック %d: セクタ数 %d が最初のトラックの %d と違います.\n", pluralBy(1)},
     {Message::ConvFirstSectorNotOne, "トラック %d: 最初のセクタ番号が %d です.(セクタ番号のない形式に書けるのは1から始まるトラックだけです)\n"},
-    {Message::ConvDataLengthNotSizeCode, "トラック %d: セクタ %d のデータ長 %d byte が N=%d の長さと違います.\n"},
-    {Message::ConvSectorLengthDiffers, "トラック %d: セクタ %d の長さ %d byte がほかのセクタの %d byte と違います.\n"},
+    {Message::ConvDataLengthNotSizeCode, "トラック %d: セクタ %d のデータ長 %d byte が N=%d の長さと違います.\n", pluralBy(2)},
+    // Both lengths have passed the check above: 128 bytes or more.
+    {Message::ConvSectorLengthDiffers, "トラック %d: セクタ %d の長さ %d byte がほかのセクタの %d byte と違います.\n", pluralBy(2)},
     {Message::ConvDensityNotDouble, "トラック %d: セクタ %d の密度 0x%02X は倍密度ではありません.\n"},
     {Message::ConvDeletedMark, "トラック %d: セクタ %d に削除データマークがあります.\n"},
     {Message::ConvErrorStatus, "トラック %d: セクタ %d にエラー状態 0x%02X があります.\n"},
@@ -293,21 +320,22 @@ inline constexpr Entry kEntries[] = {
     {Message::ConvFdiFirstTrackDiffers, "FDIにはセクタ長の違う最初のトラック(単密度 128 byte)を入れられません.\n"},
     {Message::ConvFdiHalfCylinder, "FDIには片面だけのシリンダを入れられません.(トラック %d)\n"},
     {Message::ConvFdiNoDriveType, "媒体コード 0x%02X に合うFDIのFDDタイプがありません.\n"},
-    {Message::ConvD88TrackTooLarge, "トラック %d: D88のレコードに入りません.(セクタ数 %d, データ長 %d byte)\n"},
-    {Message::ConvResult, "%s (%s) を %s (%s) に変換しました.(%d byte)\n"},
+    {Message::ConvD88TrackTooLarge, "トラック %d: D88のレコードに入りません.(セクタ数 %d, データ長 %d byte)\n", pluralBy(2)},
+    {Message::ConvResult, "%s (%s) を %s (%s) に変換しました.(%d byte)\n", pluralBy(4)},
     // imgconv: the emulator containers.
     {Message::ConvFormatNotWritable, "形式 %s には書き込めません.(%s のどれかを指定してください)\n"},
-    {Message::ConvContainerHeaderShort, "%s: ファイル(%d byte)がヘッダ(%d byte)より短いです.\n"},
+    // Every container's header is tens of bytes or more: only the file's size can be 1.
+    {Message::ConvContainerHeaderShort, "%s: ファイル(%d byte)がヘッダ(%d byte)より短いです.\n", pluralBy(1)},
     {Message::ConvContainerNoSignature, "%s の識別文字列がありません.\n"},
     {Message::ConvContainerUnknownMedia, "%s: 媒体の種類 0x%02X は扱えません.\n"},
-    {Message::ConvContainerDataShort, "%s: ヘッダの示すデータには %d byte 以上要りますが, ファイルのデータは %d byte です.\n"},
-    {Message::ConvContainerDataLeftOver, "%s: ヘッダの示すデータは %d byte ですが, ファイルのデータは %d byte あります.\n"},
-    {Message::ConvContainerTrackOutsideMedia, "トラック %d: 媒体のトラック数 %d を越えるトラックが記録されています.\n"},
+    {Message::ConvContainerDataShort, "%s: ヘッダの示すデータには %d byte 以上要りますが, ファイルのデータは %d byte です.\n", pluralBy(1)},
+    {Message::ConvContainerDataLeftOver, "%s: ヘッダの示すデータは %d byte ですが, ファイルのデータは %d byte あります.\n", pluralBy(1)},
+    {Message::ConvContainerTrackOutsideMedia, "トラック %d: 媒体のトラック数 %d を越えるトラックが記録されています.\n", pluralBy(1)},
     {Message::ConvContainerSizeCodeTooLarge, "トラック %d: セクタ %d の N=%d はD88に入りません.(N は %d まで)\n"},
-    {Message::ConvNfdHeaderSizeInvalid, "NFDのヘッダサイズ %d byte が正しくありません.(%d byte からファイルサイズ %d byte まで)\n"},
-    {Message::ConvNfdTrackBlockOutside, "トラック %d: NFDのトラック情報の位置 0x%X がヘッダ(%d byte)の外です.\n"},
-    {Message::ConvFddDataOutside, "トラック %d: セクタ %d のデータ位置 0x%X がファイル(%d byte)のデータ領域の外です.\n"},
-    {Message::ConvDimDataNotWholeTracks, "DIMのデータ %d byte がトラックの長さ %d byte の整数倍ではありません.\n"},
+    {Message::ConvNfdHeaderSizeInvalid, "NFDのヘッダサイズ %d byte が正しくありません.(%d byte からファイルサイズ %d byte まで)\n", pluralBy(0)},
+    {Message::ConvNfdTrackBlockOutside, "トラック %d: NFDのトラック情報の位置 0x%X がヘッダ(%d byte)の外です.\n", pluralBy(2)},
+    {Message::ConvFddDataOutside, "トラック %d: セクタ %d のデータ位置 0x%X がファイル(%d byte)のデータ領域の外です.\n", pluralBy(3)},
+    {Message::ConvDimDataNotWholeTracks, "DIMのデータ %d byte がトラックの長さ %d byte の整数倍ではありません.\n", pluralBy(0)},
 };
 
 // The table is indexed by the enumeration; this keeps the two in step.
@@ -410,6 +438,37 @@ constexpr bool conversionsKnown() {
 }
 static_assert(conversionsKnown(), "a message uses a conversion other than %d, %X and %s");
 
+// The kind of the text's conversion number `wanted` (from 0); Invalid when
+// it has fewer.
+constexpr Conversion conversionNumber(std::string_view text, int wanted) {
+    int seen = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '%') {
+            ++at;
+        } else if (at + 1 < text.size() && text[at + 1] == '%') {
+            at += 2;
+        } else {
+            const Conversion kind = conversionAt(text, at);
+            if (seen++ == wanted) {
+                return kind;
+            }
+        }
+    }
+    return Conversion::Invalid;
+}
+
+// Every count a text names is one of its numbers.
+constexpr bool countsAreNumbers() {
+    for (const Entry& entry : kEntries) {
+        if (entry.countArgument != kNoCount &&
+            conversionNumber(entry.text, entry.countArgument) != Conversion::Number) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(countsAreNumbers(), "a message's count argument is not one of its numbers");
+
 // One argument, held as what its conversion prints.
 struct Argument {
     Conversion kind;
@@ -427,8 +486,23 @@ Argument argument(const T& value) {
 }
 
 // Formats the text with the arguments; a conversion without a fitting
-// argument prints nothing.
+// argument prints nothing. The text and the arguments are copied as bytes:
+// no character set is converted here.
 std::string format(const char* text, const Argument* arguments, std::size_t count);
+
+// The message's text in the user's language, in the form its count asks
+// for (UTF-8, with its conversions).
+const char* translatedText(Message id, const Argument* arguments, std::size_t count);
+
+// The message as the console shows it: the translated text converted to the
+// console's character set, and the arguments inserted as the bytes they are.
+// Every text argument is a path, something the user typed, an ASCII word or
+// a reason from the system, all already in the locale's character set, so
+// converting them as if they were UTF-8 would garble them.
+std::string consoleLine(Message id, const Argument* arguments, std::size_t count);
+
+// Writes a line made by consoleLine.
+void writeLine(std::FILE* stream, const std::string& line);
 
 }  // namespace message_table
 
@@ -438,18 +512,19 @@ constexpr const char* messageText(Message id) {
     return message_table::kEntries[static_cast<std::size_t>(id)].text;
 }
 
+// The message as printMessage writes it (message_table::consoleLine).
 template <Message id, typename... Args>
 std::string formatMessage(const Args&... values) {
     static_assert(message_table::argumentsFit<Args...>(messageText(id)),
                   "the arguments do not fit the message's conversions");
     const message_table::Argument arguments[] = {message_table::argument(values)..., {}};
-    return message_table::format(translated(messageText(id)), arguments, sizeof...(Args));
+    return message_table::consoleLine(id, arguments, sizeof...(Args));
 }
 
 // Writes the message to the stream in the console's encoding.
 template <Message id, typename... Args>
 void printMessage(std::FILE* stream, const Args&... values) {
-    writeConsoleText(stream, formatMessage<id>(values...));
+    message_table::writeLine(stream, formatMessage<id>(values...));
 }
 
 // A message chosen at run time with arguments, for tables of messages whose
@@ -460,11 +535,11 @@ void printMessage(std::FILE* stream, const Args&... values) {
 template <typename... Args>
 void printChosenMessage(std::FILE* stream, Message id, const Args&... values) {
     const message_table::Argument arguments[] = {message_table::argument(values)..., {}};
-    writeConsoleText(stream, message_table::format(translated(messageText(id)), arguments, sizeof...(Args)));
+    message_table::writeLine(stream, message_table::consoleLine(id, arguments, sizeof...(Args)));
 }
 
 // A message chosen at run time, for the refusals that take no argument; a
 // conversion in its text would print nothing.
 inline void printMessage(std::FILE* stream, Message id) {
-    writeConsoleText(stream, message_table::format(translated(messageText(id)), nullptr, 0));
+    message_table::writeLine(stream, message_table::consoleLine(id, nullptr, 0));
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <limits>
 #include <string>
 
 namespace {
@@ -39,4 +40,13 @@ void startLocale() {
 
 const char* translated(const char* text) {
     return text[0] == '\0' ? text : ::dgettext(kDomain, text);
+}
+
+const char* translatedCount(const char* text, unsigned long long count) {
+    // ngettext takes an unsigned long; any count too large for it is plural
+    // in every language the catalog can hold.
+    const unsigned long shown =
+        count > std::numeric_limits<unsigned long>::max() ? std::numeric_limits<unsigned long>::max()
+                                                          : static_cast<unsigned long>(count);
+    return text[0] == '\0' ? text : ::dngettext(kDomain, text, text, shown);
 }

@@ -8,6 +8,7 @@
 #include "command/standard_options.h"
 #include "command/standard_output.h"
 #include "common/messages.h"
+#include "common/file_lock.h"
 #include "common/replacement_file.h"
 #include "conv/conv_options.h"
 #include "conv/image_formats.h"
@@ -17,10 +18,7 @@
 namespace {
 
 constexpr const char* kProgram = "imgconv";
-constexpr const char* kStandardOutput = "-";
 constexpr std::size_t kOperands = 2;
-
-bool isStandardOutput(const char* path) { return std::strcmp(path, kStandardOutput) == 0; }
 
 constexpr bool kWritableOnly = true;
 
@@ -49,7 +47,7 @@ bool checkOptionsFit(const ConvOptions& options, const ImageFormat& from, const 
     if (options.media != nullptr && !from.needsGeometry) {
         return refuse(refusal, Problem::MediaOptionNeedsRaw);
     }
-    if (options.keepExisting && !isStandardOutput(output) && pathExists(output)) {
+    if (options.keepExisting && !namesStandardOutput(output) && pathExists(output)) {
         return refuse(refusal, Problem::OutputExists, output);
     }
     return true;
@@ -63,6 +61,11 @@ int convert(const ConvOptions& options) {
     const ImageFormat* to = nullptr;
     DiskModel disk;
     const ReadRequest request{input, options.disk, options.media};
+    // Held to the end: another run on the same files waits for this one.
+    FileLocks locks;
+    locks.add(input, LockUse::Read);
+    locks.add(output, LockUse::Change);
+    locks.acquire();
     OutputSink sink(output);
     if (!chooseFormat(options.from, input, !kWritableOnly, from, refusal) ||
         !chooseFormat(options.to, output, kWritableOnly, to, refusal) || !checkWritable(*to, refusal) ||
@@ -71,9 +74,10 @@ int convert(const ConvOptions& options) {
         printRefusal(stderr, refusal);
         return kExitFailure;
     }
-    printMessage<Message::ConvResult>(isStandardOutput(output) ? stderr : stdout, input, from->name, output,
-                                      to->name, static_cast<long long>(sink.written()));
-    return isStandardOutput(output) ? kExitSuccess : endAfterResultLine(kExitFailure);
+    std::FILE* const resultStream = namesStandardOutput(output) ? stderr : stdout;
+    printMessage<Message::ConvResult>(resultStream, input, from->name, output, to->name,
+                                      static_cast<long long>(sink.written()));
+    return endAfterResultLine(resultStream, kExitFailure);
 }
 
 }  // namespace
@@ -92,6 +96,10 @@ int runConvCommand(int argc, char** argv) {
     Refusal refusal;
     if (!parseConvOptions(argc, argv, options, refusal)) {
         printRefusal(stderr, refusal);
+        // An option it does not know is a command line it does not take.
+        if (refusal.problem == Problem::UnknownOption) {
+            printConvUsage(stderr);
+        }
         return kExitFailure;
     }
     if (options.operands.size() != kOperands) {

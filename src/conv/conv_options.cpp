@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "conv/strict_number.h"
+#include "common/strict_number.h"
 
 namespace {
 

@@ -5,13 +5,7 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-constexpr const char* kStandardOutput = "-";
-
-}  // namespace
-
-OutputSink::OutputSink(std::string path) : path_(std::move(path)), toStandardOutput_(path_ == kStandardOutput) {}
+OutputSink::OutputSink(std::string path) : path_(std::move(path)) {}
 
 void OutputSink::write(const std::uint8_t* bytes, std::size_t length) {
     written_ += static_cast<std::int64_t>(length);
@@ -28,25 +22,22 @@ void OutputSink::write(const std::uint8_t* bytes, std::size_t length) {
 }
 
 void OutputSink::drain() {
-    if (!opened_ && !toStandardOutput_) {
+    if (!opened_) {
         opened_ = true;
         cannotCreate_ = !file_.begin(path_);
     }
-    const bool ok = toStandardOutput_ ? buffered_ == 0 || std::fwrite(buffer_.data(), 1, buffered_, stdout) == buffered_
-                                      : !cannotCreate_ && file_.write(buffer_.data(), buffered_);
-    failed_ = failed_ || !ok;
+    failed_ = failed_ || cannotCreate_ || !file_.write(buffer_.data(), buffered_);
     buffered_ = 0;
 }
 
 bool OutputSink::finish(Refusal& refusal) {
     drain();
     if (cannotCreate_) {
-        return refuse(refusal, Problem::CannotCreateOutput, path_);
+        return refuseFile(refusal, Problem::CannotCreateOutput, path_, file_.error().number, file_.error().path);
     }
-    const bool completed = toStandardOutput_ ? std::fflush(stdout) == 0 && std::ferror(stdout) == 0 : file_.commit();
-    if (failed_ || !completed) {
+    if (failed_ || !file_.commit()) {
         file_.abandon();
-        return refuse(refusal, Problem::OutputWriteFailed, path_);
+        return refuseFile(refusal, Problem::OutputWriteFailed, path_, file_.error().number, file_.error().path);
     }
     return true;
 }

@@ -1,7 +1,8 @@
-// The sink of imgconv's output: standard output ("-"), or a replacement file
-// beside OUTPUT that is renamed over it only when complete. The file is
-// created with the first bytes (or at finish, for an empty image), so a
-// conversion refused before its first byte leaves nothing behind.
+// The sink of imgconv's output, written as replacement_file.h says: standard
+// output for "-", a device or FIFO straight, a regular file through a
+// temporary file renamed over it only when complete. The output is opened
+// with the first bytes (or at finish, for an empty image), so a conversion
+// refused before its first byte leaves nothing behind.
 #pragma once
 
 #include <array>
@@ -33,7 +34,6 @@ private:
     void drain();
 
     std::string path_;
-    bool toStandardOutput_;
     bool opened_ = false;
     bool cannotCreate_ = false;
     bool failed_ = false;

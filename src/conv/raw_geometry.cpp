@@ -6,7 +6,7 @@
 #include "common/to_lower_ascii.h"
 #include "conv/file_name.h"
 #include "conv/grid_disk.h"
-#include "conv/strict_number.h"
+#include "common/strict_number.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
 

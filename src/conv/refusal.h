@@ -20,10 +20,12 @@ enum class Problem {
     MediaOptionNeedsRaw,
     OutputExists,         // text: the path
     // Files.
-    CannotOpenInput,      // text: the path
-    InputReadFailed,      // text: the path
-    CannotCreateOutput,   // text: the path
-    OutputWriteFailed,    // text: the path
+    // text: the path; values: the system's error number; text2: the other
+    // path it concerns (refuseFile)
+    CannotOpenInput,
+    InputReadFailed,
+    CannotCreateOutput,
+    OutputWriteFailed,
     OutOfMemory,
     // A D88 input.
     NoSuchDisk,
@@ -96,6 +98,18 @@ inline bool refuse(Refusal& refusal, Problem problem, std::string text = {}, std
     refusal.problem = problem;
     refusal.text = std::move(text);
     refusal.text2 = std::move(text2);
+    return false;
+}
+
+// A file that could not be opened, read or written: the system's error
+// number (0: none), and the other path it concerns, if any.
+inline bool refuseFile(Refusal& refusal, Problem problem, std::string path, int errorNumber,
+                       std::string errorPath = {}) {
+    refusal = Refusal{};
+    refusal.problem = problem;
+    refusal.text = std::move(path);
+    refusal.text2 = std::move(errorPath);
+    refusal.values[0] = errorNumber;
     return false;
 }
 

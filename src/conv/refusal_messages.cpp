@@ -1,5 +1,6 @@
 #include "conv/refusal_messages.h"
 
+#include "command/file_messages.h"
 #include "common/messages.h"
 #include "format/format_command.h"
 
@@ -13,6 +14,7 @@ enum class Arguments {
     ValueText,    // the first value, text
     TextValues,   // text, values...
     Geometry,     // the formatter's message for the GeometryProblem in the first value
+    File,         // text (the path), the system's reason: its number in the first value, its path in text2
 };
 
 struct RefusalMessage {
@@ -25,14 +27,14 @@ constexpr RefusalMessage kRefusalMessages[] = {
     {Problem::UnknownOption, Message::ConvUnknownOption, Arguments::Texts},
     {Problem::OptionNeedsValue, Message::ConvOptionNeedsValue, Arguments::Texts},
     {Problem::UnknownFormat, Message::ConvUnknownFormat, Arguments::Texts},
-    {Problem::BadDiskNumber, Message::ConvBadDiskNumber, Arguments::Texts},
+    {Problem::BadDiskNumber, Message::BadDiskNumber, Arguments::Texts},
     {Problem::DiskOptionNeedsD88, Message::ConvDiskNeedsD88, Arguments::Texts},
     {Problem::MediaOptionNeedsRaw, Message::ConvMediaNeedsRaw, Arguments::Texts},
     {Problem::OutputExists, Message::ConvOutputExists, Arguments::Texts},
-    {Problem::CannotOpenInput, Message::ConvCannotOpenInput, Arguments::Texts},
-    {Problem::InputReadFailed, Message::ConvInputReadFailed, Arguments::Texts},
-    {Problem::CannotCreateOutput, Message::ConvCannotCreateOutput, Arguments::Texts},
-    {Problem::OutputWriteFailed, Message::ConvOutputWriteFailed, Arguments::Texts},
+    {Problem::CannotOpenInput, Message::ConvCannotOpenInput, Arguments::File},
+    {Problem::InputReadFailed, Message::ConvInputReadFailed, Arguments::File},
+    {Problem::CannotCreateOutput, Message::ConvCannotCreateOutput, Arguments::File},
+    {Problem::OutputWriteFailed, Message::ConvOutputWriteFailed, Arguments::File},
     {Problem::OutOfMemory, Message::OutOfMemory, Arguments::Texts},
     {Problem::NoSuchDisk, Message::NoSuchDisk, Arguments::Texts},
     {Problem::DiskSizeBelowHeader, Message::DiskSizeBelowHeader, Arguments::Values},
@@ -102,6 +104,8 @@ constexpr bool argumentsFit(const RefusalMessage& entry) {
         return fitsLeadingArguments<const char*, long long, long long>(text);
     case Arguments::Geometry:
         return fitsLeadingArguments<>(text);
+    case Arguments::File:
+        return fitsLeadingArguments<const char*, std::string>(text);
     }
     return false;
 }
@@ -146,6 +150,10 @@ void printRefusal(std::FILE* stream, const Refusal& refusal) {
         break;
     case Arguments::TextValues:
         printChosenMessage(stream, entry->message, text, value(0), value(1));
+        break;
+    case Arguments::File:
+        printChosenMessage(stream, entry->message, text,
+                           fileErrorReason({static_cast<int>(refusal.values[0]), refusal.text2}));
         break;
     case Arguments::Geometry:
         printMessage(stream, geometryProblemMessage(static_cast<GeometryProblem>(refusal.values[0])));

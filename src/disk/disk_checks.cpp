@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "command/file_messages.h"
 #include "common/messages.h"
+#include "common/strict_number.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -35,12 +37,25 @@ void printPathPrefix(const char* path) {
 
 }  // namespace
 
-// The path is written as the bytes it was given, already in the console's
-// encoding, so it is not converted like the message texts.
-void printInputPathPrefix(const char* path) {
-    const std::string prefix = formatMessage<Message::InputPathPrefix>(path);
-    std::fwrite(prefix.data(), 1, prefix.size(), stderr);
+void printInputPathPrefix(const char* path) { printMessage<Message::InputPathPrefix>(stderr, path); }
+
+bool openSourceOrReport(SourceImage& source, const char* path) {
+    if (source.open(path)) {
+        return true;
+    }
+    printFileMessage(Message::NamedImageCannotOpen, path, {source.openError(), {}});
+    return false;
 }
+
+bool readDiskNumber(const char* argument, std::int32_t& number) {
+    if (parseStrictNumber(argument, number)) {
+        return true;
+    }
+    printMessage<Message::BadDiskNumber>(stderr, argument);
+    return false;
+}
+
+bool refuseDiskProblem(DiskProblem problem, std::int32_t number) { return printProblem(problem, number); }
 
 bool refuseMissingDisk(const SourceImage& source, std::int32_t number) {
     if (number >= 0 && number < source.diskCount()) {

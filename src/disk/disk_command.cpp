@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "command/exit_status.h"
+#include "command/leading_options.h"
 #include "command/standard_options.h"
+#include "command/standard_output.h"
 #include "disk/disk_commands.h"
 #include "disk/program_info.h"
 
@@ -37,18 +39,30 @@ const CommandEntry* findCommand(const char* word) {
 
 }  // namespace
 
-// A command word it does not know, or a count of arguments the command does
-// not take (extra ones too, since every command changes files), gets the
-// usage block on standard error.
+// A command word it does not know, an option (none is taken but the
+// standard ones alone), or a count of arguments the command does not take
+// (extra ones too, since every command changes files) gets the usage block
+// on standard error. Options may stand before the command word and before
+// its first operand; "--" ends them, so a file named like an option can be
+// given after it.
 int runDiskCommand(int argc, char** argv) {
     if (const auto answered = answerStandardOption(argc, argv, "imgdisk", printDiskUsage)) {
         return *answered;
     }
-    const CommandEntry* command = argc >= 2 ? findCommand(argv[1]) : nullptr;
-    const int argumentCount = argc - 2;
-    if (command == nullptr || argumentCount < command->fewestArguments || argumentCount > command->mostArguments) {
+    const LeadingOptions beforeWord = takeLeadingOptions(argc, argv, 1);
+    const int wordAt = beforeWord.firstOperand;
+    const CommandEntry* command = wordAt < argc ? findCommand(argv[wordAt]) : nullptr;
+    const LeadingOptions afterWord =
+        beforeWord.ended ? LeadingOptions{{}, wordAt + 1, true} : takeLeadingOptions(argc, argv, wordAt + 1);
+    const int argumentCount = argc - afterWord.firstOperand;
+    if (command == nullptr || !beforeWord.options.empty() || !afterWord.options.empty() ||
+        argumentCount < command->fewestArguments || argumentCount > command->mostArguments) {
         printDiskUsage(stderr);
         return kExitFailure;
     }
-    return command->run(CommandArguments(argv + 2, static_cast<std::size_t>(argumentCount)));
+    const int status =
+        command->run(CommandArguments(argv + afterWord.firstOperand, static_cast<std::size_t>(argumentCount)));
+    // The result line goes to standard output, or to standard error when
+    // the output itself does: either way it must have arrived.
+    return status == kExitSuccess ? endAfterResultLines(kExitFailure) : status;
 }

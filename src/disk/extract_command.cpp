@@ -1,8 +1,8 @@
 // imgdisk extract FILE N OUT: disk N alone, as it stands in FILE, into OUT.
 #include <cstdio>
 
+#include "common/file_lock.h"
 #include "common/messages.h"
-#include "common/parse_number.h"
 #include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
 #include "command/exit_status.h"
@@ -10,12 +10,19 @@
 
 int runExtract(CommandArguments arguments) {
     const char* imagePath = arguments[0];
-    const std::int32_t number = parseNumber(arguments[1]);
     const char* outputPath = arguments[2];
+    std::int32_t number = 0;
+    if (!readDiskNumber(arguments[1], number)) {
+        return kExitFailure;
+    }
+
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Read);
+    locks.add(outputPath, LockUse::Change);
+    locks.acquire();
 
     SourceImage source;
-    if (!source.open(imagePath)) {
-        printMessage<Message::CannotOpenImage>(stderr);
+    if (!openSourceOrReport(source, imagePath)) {
         return kExitFailure;
     }
     if (refuseMissingDisk(source, number) || refuseUnsoundDisk(source, number)) {
@@ -25,6 +32,6 @@ int runExtract(CommandArguments arguments) {
     if (!writeOutput({{&source, disk}}, outputPath)) {
         return kExitFailure;
     }
-    printMessage<Message::ExtractResult>(stdout, number, static_cast<int>(disk.length));
+    printMessage<Message::ExtractResult>(resultStreamFor(outputPath), number, static_cast<int>(disk.length));
     return kExitSuccess;
 }

@@ -1,13 +1,15 @@
 // imgdisk name, protect and media: one field of one disk header changed in
-// place. The value on the command line is checked before the file is opened.
+// place. The disk number's form and the value on the command line are
+// checked before the file is opened.
 #include <cstdio>
 #include <span>
 #include <string>
 
+#include "command/file_messages.h"
 #include "common/messages.h"
-#include "common/parse_number.h"
 #include "common/to_lower_ascii.h"
 #include "d88/d88_format.h"
+#include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
 #include "command/exit_status.h"
 #include "disk/disk_name.h"
@@ -42,12 +44,13 @@ constexpr MediaKeyword kMediaKeywords[] = {
 struct OutcomeMessage {
     HeaderEditOutcome outcome;
     Message message;
+    bool namesFile;  // "PATH : text(reason)"
 };
 
 constexpr OutcomeMessage kOutcomeMessages[] = {
-    {HeaderEditOutcome::CannotOpen, Message::CannotOpenImage},
-    {HeaderEditOutcome::NoSuchDisk, Message::NoSuchDisk},
-    {HeaderEditOutcome::WriteFailed, Message::ImageCloseFailed},
+    {HeaderEditOutcome::CannotOpen, Message::NamedImageCannotOpen, true},
+    {HeaderEditOutcome::NoSuchDisk, Message::NoSuchDisk, false},
+    {HeaderEditOutcome::WriteFailed, Message::NamedImageEditFailed, true},
 };
 
 // Keywords are taken in any letter case.
@@ -64,14 +67,25 @@ const Entry* findKeyword(const Entry (&table)[Count], const char* argument) {
 }
 
 // Writes the field and prints the failure, if any.
-bool editField(CommandArguments arguments, std::size_t fieldOffset, std::span<const std::uint8_t> bytes) {
+bool editField(CommandArguments arguments, std::int32_t number, std::size_t fieldOffset,
+               std::span<const std::uint8_t> bytes) {
+    int systemError = 0;
+    DiskProblem problem = DiskProblem::None;
     const HeaderEditOutcome outcome =
-        editDiskHeader(arguments[kImagePath], parseNumber(arguments[kDiskNumber]), fieldOffset, bytes);
+        editDiskHeader(arguments[kImagePath], number, fieldOffset, bytes, systemError, problem);
+    if (outcome == HeaderEditOutcome::Unsound) {
+        return !refuseDiskProblem(problem, number);
+    }
     for (const OutcomeMessage& entry : kOutcomeMessages) {
-        if (entry.outcome == outcome) {
-            printMessage(stderr, entry.message);
-            return false;
+        if (entry.outcome != outcome) {
+            continue;
         }
+        if (entry.namesFile) {
+            printFileMessage(entry.message, arguments[kImagePath], {systemError, {}});
+        } else {
+            printMessage(stderr, entry.message);
+        }
+        return false;
     }
     return true;
 }
@@ -79,6 +93,10 @@ bool editField(CommandArguments arguments, std::size_t fieldOffset, std::span<co
 }  // namespace
 
 int runName(CommandArguments arguments) {
+    std::int32_t number = 0;
+    if (!readDiskNumber(arguments[kDiskNumber], number)) {
+        return kExitFailure;
+    }
     const DiskNameField name = encodeDiskName(arguments[kValue]);
     if (name.problem == DiskNameProblem::NotShiftJis) {
         printMessage<Message::NameNotShiftJis>(stderr);
@@ -88,35 +106,43 @@ int runName(CommandArguments arguments) {
         printMessage<Message::NameTooLong>(stderr, static_cast<int>(name.encodedLength));
         return kExitFailure;
     }
-    if (!editField(arguments, d88::DiskHeader::nameOffset, name.bytes)) {
+    if (!editField(arguments, number, d88::DiskHeader::nameOffset, name.bytes)) {
         return kExitFailure;
     }
-    printMessage<Message::NameResult>(stdout, parseNumber(arguments[kDiskNumber]));
+    printMessage<Message::NameResult>(stdout, number);
     return kExitSuccess;
 }
 
 int runProtect(CommandArguments arguments) {
+    std::int32_t number = 0;
+    if (!readDiskNumber(arguments[kDiskNumber], number)) {
+        return kExitFailure;
+    }
     const ProtectSetting* setting = findKeyword(kProtectSettings, arguments[kValue]);
     if (setting == nullptr) {
         printMessage<Message::ProtectSettingUnknown>(stderr);
         return kExitFailure;
     }
-    if (!editField(arguments, d88::DiskHeader::writeProtectOffset, std::span(&setting->value, 1))) {
+    if (!editField(arguments, number, d88::DiskHeader::writeProtectOffset, std::span(&setting->value, 1))) {
         return kExitFailure;
     }
-    printMessage<Message::ProtectResult>(stdout, parseNumber(arguments[kDiskNumber]), setting->keyword);
+    printMessage<Message::ProtectResult>(stdout, number, setting->keyword);
     return kExitSuccess;
 }
 
 int runMedia(CommandArguments arguments) {
+    std::int32_t number = 0;
+    if (!readDiskNumber(arguments[kDiskNumber], number)) {
+        return kExitFailure;
+    }
     const MediaKeyword* media = findKeyword(kMediaKeywords, arguments[kValue]);
     if (media == nullptr) {
         printMessage<Message::MediaKeywordUnknown>(stderr);
         return kExitFailure;
     }
-    if (!editField(arguments, d88::DiskHeader::mediaCodeOffset, std::span(&media->code, 1))) {
+    if (!editField(arguments, number, d88::DiskHeader::mediaCodeOffset, std::span(&media->code, 1))) {
         return kExitFailure;
     }
-    printMessage<Message::MediaResult>(stdout, parseNumber(arguments[kDiskNumber]), media->name);
+    printMessage<Message::MediaResult>(stdout, number, media->name);
     return kExitSuccess;
 }

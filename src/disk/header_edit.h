@@ -6,14 +6,20 @@
 #include <cstdint>
 #include <span>
 
+#include "image/disk_soundness.h"
+
 enum class HeaderEditOutcome {
     Written,
     CannotOpen,   // the file cannot be opened for update
     NoSuchDisk,   // the number is not one of the file's disks
+    Unsound,      // the disk's header cannot be a D88 disk header: `problem` says why
     WriteFailed,  // the bytes could not be written and flushed to the disk
 };
 
 // Overwrites the bytes at `fieldOffset` of disk `number`'s header and
-// flushes them to the disk.
+// flushes them to the disk, holding the file's lock meanwhile. On CannotOpen
+// and WriteFailed, `systemError` gets the system's error number (0: none).
+// A disk whose header cannot be a D88 disk header is not touched: its
+// "header" may be any file's bytes.
 HeaderEditOutcome editDiskHeader(const char* imagePath, std::int32_t number, std::size_t fieldOffset,
-                                 std::span<const std::uint8_t> bytes);
+                                 std::span<const std::uint8_t> bytes, int& systemError, DiskProblem& problem);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/file_lock.h"
 #include "common/messages.h"
 #include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
@@ -13,15 +14,21 @@ int runJoin(CommandArguments arguments) {
     const char* outputPath = arguments[0];
     const CommandArguments inputPaths = arguments.subspan(1);
 
+    // An input that is also the output is locked once, for the change.
+    FileLocks locks;
+    locks.add(outputPath, LockUse::Change);
+    for (const char* inputPath : inputPaths) {
+        locks.add(inputPath, LockUse::Read);
+    }
+    locks.acquire();
+
     std::vector<SourceImage> sources;
     sources.reserve(inputPaths.size());
     OutputPlan plan;
     std::int64_t totalBytes = 0;
     for (const char* inputPath : inputPaths) {
         SourceImage& source = sources.emplace_back();
-        if (!source.open(inputPath)) {
-            printInputPathPrefix(inputPath);
-            printMessage<Message::CannotOpenImage>(stderr);
+        if (!openSourceOrReport(source, inputPath)) {
             return kExitFailure;
         }
         if (refuseNoDisks(source, inputPath) || refuseAnyUnsoundDisk(source, inputPath)) {
@@ -40,6 +47,6 @@ int runJoin(CommandArguments arguments) {
     if (!writeOutput(plan, outputPath)) {
         return kExitFailure;
     }
-    printMessage<Message::JoinResult>(stdout, static_cast<int>(plan.size()), static_cast<int>(totalBytes));
+    printMessage<Message::JoinResult>(resultStreamFor(outputPath), static_cast<int>(plan.size()), static_cast<int>(totalBytes));
     return kExitSuccess;
 }

@@ -1,54 +1,57 @@
 #include "disk/output_file.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdio>
 
+#include "command/file_messages.h"
 #include "common/messages.h"
 #include "disk/slice_copy.h"
 
-namespace {
-
-// A directory cannot be renamed over; finding it now, before anything is
-// written, keeps one such target of a split from failing after others were
-// renamed into place.
-bool isDirectory(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
-
 bool prepareOutput(const OutputPlan& plan, const std::string& target, ReplacementFile& output) {
-    if (isDirectory(target) || !output.begin(target)) {
-        printMessage<Message::CannotOpenReadOutput>(stderr);
+    if (!output.begin(target)) {
+        printFileMessage(Message::CannotOpenReadOutput, target.c_str(), output.error());
         return false;
     }
     for (const OutputPiece& piece : plan) {
         const CopyOutcome outcome = copySlice(*piece.source, piece.bytes, output);
-        if (outcome != CopyOutcome::Copied) {
+        if (outcome == CopyOutcome::ReadFailed) {
+            const FileError reason{errno, {}};
             output.abandon();
-            printMessage(stderr, outcome == CopyOutcome::ReadFailed ? Message::ImageReadFailed
-                                                                    : Message::ReadOutputWriteFailed);
+            printFileMessage(Message::NamedImageReadFailed, piece.source->path(), reason);
+            return false;
+        }
+        if (outcome == CopyOutcome::WriteFailed) {
+            output.abandon();
+            printFileMessage(Message::ReadOutputWriteFailed, target.c_str(), output.error());
             return false;
         }
     }
     if (!output.finish()) {
-        printMessage<Message::ReadOutputWriteFailed>(stderr);
+        printFileMessage(Message::ReadOutputWriteFailed, target.c_str(), output.error());
         return false;
     }
     return true;
 }
 
-bool commitOutput(ReplacementFile& output) {
-    if (!output.commit()) {
-        printMessage<Message::ReadOutputWriteFailed>(stderr);
-        return false;
+bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::string> targets) {
+    GroupCommitFailure failure;
+    if (commitAll(outputs, failure)) {
+        return true;
     }
-    return true;
+    printFileMessage(Message::ReadOutputWriteFailed, targets[failure.failedOutput].c_str(), failure.error);
+    for (const auto& [output, keptOldFile] : failure.notRestored) {
+        if (keptOldFile.empty()) {
+            printMessage<Message::OutputNotRemoved>(stderr, targets[output]);
+        } else {
+            printMessage<Message::OutputNotRestored>(stderr, targets[output], keptOldFile);
+        }
+    }
+    return false;
 }
+
+std::FILE* resultStreamFor(const char* outputPath) { return namesStandardOutput(outputPath) ? stderr : stdout; }
 
 bool writeOutput(const OutputPlan& plan, const std::string& target) {
     ReplacementFile output;
-    return prepareOutput(plan, target, output) && commitOutput(output);
+    return prepareOutput(plan, target, output) && commitOutputs({&output, 1}, {&target, 1});
 }

@@ -1,8 +1,11 @@
-// Writing a result file from slices of input files: into a temporary file
-// beside the target, flushed to the disk, then renamed over the target. Each
-// step prints its one line when it fails, and leaves the target as it was.
+// Writing a result file from slices of input files, as replacement_file.h
+// says: a regular file through a temporary file beside it, flushed to the
+// disk, then renamed over it; standard output ("-"), a device or a FIFO
+// straight. Each step prints its one line, naming the file and the system's
+// reason, when it fails, and leaves the target as it was.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,14 @@ using OutputPlan = std::vector<OutputPiece>;
 // finishes it; only the rename is left.
 bool prepareOutput(const OutputPlan& plan, const std::string& target, ReplacementFile& output);
 
-// Renames a prepared output over its target.
-bool commitOutput(ReplacementFile& output);
+// Renames every prepared output over its target, or none; on a failure
+// says which output failed and, should putting an old file back fail too,
+// which files are left in which state.
+bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::string> targets);
+
+// Where the result line goes: beside the errors when the output itself is
+// standard output.
+std::FILE* resultStreamFor(const char* outputPath);
 
 // Both steps for a single output.
 bool writeOutput(const OutputPlan& plan, const std::string& target);

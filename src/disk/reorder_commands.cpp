@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/file_lock.h"
 #include "common/messages.h"
-#include "common/parse_number.h"
 #include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
 #include "command/exit_status.h"
@@ -41,11 +41,16 @@ std::vector<std::int32_t> diskNumbersExcept(const SourceImage& source, std::int3
 
 int runRemove(CommandArguments arguments) {
     const char* imagePath = arguments[0];
-    const std::int32_t number = parseNumber(arguments[1]);
+    std::int32_t number = 0;
+    if (!readDiskNumber(arguments[1], number)) {
+        return kExitFailure;
+    }
 
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Change);
+    locks.acquire();
     SourceImage source;
-    if (!source.open(imagePath)) {
-        printMessage<Message::CannotOpenImage>(stderr);
+    if (!openSourceOrReport(source, imagePath)) {
         return kExitFailure;
     }
     // Every disk after N moves, so every disk must be sound.
@@ -61,12 +66,17 @@ int runRemove(CommandArguments arguments) {
 
 int runMove(CommandArguments arguments) {
     const char* imagePath = arguments[0];
-    const std::int32_t number = parseNumber(arguments[1]);
-    const std::int32_t target = parseNumber(arguments[2]);
+    std::int32_t number = 0;
+    std::int32_t target = 0;
+    if (!readDiskNumber(arguments[1], number) || !readDiskNumber(arguments[2], target)) {
+        return kExitFailure;
+    }
 
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Change);
+    locks.acquire();
     SourceImage source;
-    if (!source.open(imagePath)) {
-        printMessage<Message::CannotOpenImage>(stderr);
+    if (!openSourceOrReport(source, imagePath)) {
         return kExitFailure;
     }
     if (refuseMissingDisk(source, number)) {

@@ -24,6 +24,8 @@ CopyOutcome copySlice(const SourceImage& source, ByteSlice slice, ReplacementFil
             continue;
         }
         if (got <= 0) {
+            // A file that ends early gives no reason of the system's.
+            errno = got == 0 ? 0 : errno;
             return CopyOutcome::ReadFailed;
         }
         if (!output.write(chunk.data(), static_cast<std::size_t>(got))) {

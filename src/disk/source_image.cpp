@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 #include "d88/byte_order.h"
@@ -32,16 +33,20 @@ SourceImage::~SourceImage() {
 
 SourceImage::SourceImage(SourceImage&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      path_(other.path_),
+      openError_(other.openError_),
       fileLength_(other.fileLength_),
       disks_(std::move(other.disks_)) {}
 
 bool SourceImage::open(const char* path) {
+    path_ = path;
     file_ = std::fopen(path, "rb");
     if (file_ == nullptr) {
+        openError_ = errno;
         return false;
     }
     fileLength_ = measureLength(file_);
-    const DiskDirectory directory = readDiskDirectory(file_);
+    const DiskDirectory directory = readDiskDirectory(file_, DirectoryWalk::EndAtSmallSize);
     for (std::int32_t number = 0; number < directory.count; ++number) {
         const std::int64_t offset = directory.offsets[static_cast<std::size_t>(number)];
         HeaderBytes header{};

@@ -24,9 +24,12 @@ public:
     SourceImage(SourceImage&& other) noexcept;
     SourceImage& operator=(SourceImage&&) = delete;
 
-    // Opens the file for reading and lists its disks; false when it cannot
-    // be opened.
+    // Opens the file for reading and lists its disks; false, with the
+    // system's error number in openError(), when it cannot be opened.
     bool open(const char* path);
+    int openError() const { return openError_; }
+    // The path it was opened by, as typed.
+    const char* path() const { return path_; }
 
     std::int32_t diskCount() const { return static_cast<std::int32_t>(disks_.size()); }
     // The disk's bytes by its size field (only meaningful for a sound disk).
@@ -48,6 +51,8 @@ private:
     };
 
     std::FILE* file_ = nullptr;
+    const char* path_ = "";
+    int openError_ = 0;
     std::int64_t fileLength_ = 0;
     std::vector<Disk> disks_;
 };

@@ -1,11 +1,14 @@
 // imgdisk split FILE [PREFIX]: every disk of FILE into PREFIX-0.d88,
 // PREFIX-1.d88, ... All outputs are written and flushed before the first is
-// renamed into place, so a failure in any leaves every existing one as it was.
+// renamed into place, and a rename that fails puts back the old files of
+// those already renamed: every output is replaced, or none.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/file_lock.h"
 #include "common/messages.h"
+#include "d88/d88_format.h"
 #include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
 #include "command/exit_status.h"
@@ -33,27 +36,38 @@ int runSplit(CommandArguments arguments) {
     const char* imagePath = arguments[0];
     const std::string prefix = arguments.size() > 1 ? std::string(arguments[1]) : pathWithoutExtension(imagePath);
 
+    // Every name a file of disks can give is locked before the file is read,
+    // so that what is read is what is written.
+    std::vector<std::string> targets;
+    for (std::int32_t number = 0; number < d88::kMaxDisks; ++number) {
+        targets.push_back(prefix + "-" + std::to_string(number) + kOutputExtension);
+    }
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Read);
+    for (const std::string& target : targets) {
+        locks.add(target, LockUse::Change);
+    }
+    locks.acquire();
+
     SourceImage source;
-    if (!source.open(imagePath)) {
-        printMessage<Message::CannotOpenImage>(stderr);
+    if (!openSourceOrReport(source, imagePath)) {
         return kExitFailure;
     }
     if (refuseNoDisks(source) || refuseAnyUnsoundDisk(source)) {
         return kExitFailure;
     }
+    targets.resize(static_cast<std::size_t>(source.diskCount()));
     // Constructed in place and never moved: each keeps its temporary file
     // until it is committed or dropped.
-    std::vector<ReplacementFile> outputs(static_cast<std::size_t>(source.diskCount()));
-    for (std::int32_t number = 0; number < source.diskCount(); ++number) {
-        const std::string target = prefix + "-" + std::to_string(number) + kOutputExtension;
-        if (!prepareOutput({{&source, source.disk(number)}}, target, outputs[static_cast<std::size_t>(number)])) {
+    std::vector<ReplacementFile> outputs(targets.size());
+    for (std::size_t number = 0; number < targets.size(); ++number) {
+        if (!prepareOutput({{&source, source.disk(static_cast<std::int32_t>(number))}}, targets[number],
+                           outputs[number])) {
             return kExitFailure;
         }
     }
-    for (ReplacementFile& output : outputs) {
-        if (!commitOutput(output)) {
-            return kExitFailure;
-        }
+    if (!commitOutputs(outputs, targets)) {
+        return kExitFailure;
     }
     printMessage<Message::SplitResult>(stdout, source.diskCount());
     return kExitSuccess;

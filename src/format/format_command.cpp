@@ -7,6 +7,7 @@
 #include "command/exit_status.h"
 #include "command/standard_options.h"
 #include "command/standard_output.h"
+#include "common/file_lock.h"
 #include "common/messages.h"
 #include "common/parse_number.h"
 #include "common/replacement_file.h"
@@ -58,6 +59,12 @@ void printUsage(std::FILE* stream) {
     }
 }
 
+// The usage block stays as it always was; --help adds the -o option after it.
+void printHelp(std::FILE* stream) {
+    printUsage(stream);
+    printMessage<Message::FormatHelpOutputOption>(stream);
+}
+
 std::uint8_t patternByte(const char* argument) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(parseNumber(argument)) & 0xFF);
 }
@@ -74,7 +81,7 @@ ImageGeometry geometryFor(const MediaPreset& preset, int argCount, char** argv) 
 }
 
 // A file named with -o is replaced only once the image is whole in it, so a
-// failure leaves it as it was.
+// failure leaves it as it was; "-", a device or a FIFO is written straight.
 int replaceImageFile(const ImageBuffer& image, const char* path) {
     ReplacementFile file;
     if (!file.begin(path)) {
@@ -151,7 +158,7 @@ FormatRequest readFormatRequest(int argc, char** argv) {
 }
 
 int runFormatCommand(int argc, char** argv) {
-    if (const auto answered = answerStandardOption(argc, argv, "imgmint", printUsage)) {
+    if (const auto answered = answerStandardOption(argc, argv, "imgmint", printHelp)) {
         return *answered;
     }
     const FormatRequest request = readFormatRequest(argc, argv);
@@ -168,6 +175,10 @@ int runFormatCommand(int argc, char** argv) {
         printMessage<Message::OutOfMemory>(stderr);
         return kExitFailure;
     }
+    // Held to the end: another run on the same file waits for this one.
+    FileLocks locks;
+    locks.add(request.outputPath, LockUse::Change);
+    locks.acquire();
     const int status =
         request.outputNamed ? replaceImageFile(image, request.outputPath) : writeImageFile(image);
     image.bytes.reset();
@@ -175,8 +186,15 @@ int runFormatCommand(int argc, char** argv) {
         return status;
     }
     const ImageGeometry& geometry = request.geometry;
-    printMessage<Message::FormatResult>(stdout, request.outputPath, request.preset->description, geometry.tracks,
-                                        geometry.sectors, geometry.sizeCode);
+    // With the image on standard output, the result line goes beside the
+    // errors.
+    const bool imageOnStandardOutput = request.outputNamed && namesStandardOutput(request.outputPath);
+    printMessage<Message::FormatResult>(imageOnStandardOutput ? stderr : stdout, request.outputPath,
+                                        request.preset->description, geometry.tracks, geometry.sectors,
+                                        geometry.sizeCode);
+    if (imageOnStandardOutput) {
+        return kExitSuccess;
+    }
     // The image is written, but a result line that never arrived is an
     // output that could not be written, as for the image itself.
     return endAfterResultLine(kExitFileError);

@@ -45,7 +45,7 @@ std::int64_t setRecordsBeforeWholeSweep(std::int64_t records) {
 
 bool D88Image::open(const char* path) { return openWithMode(path, true); }
 
-bool D88Image::openWithMode(const char* path, bool writable) {
+bool D88Image::openWithMode(const char* path, bool writable, DirectoryWalk walk) {
     close();
     directory = DiskDirectory{};
     headerReadFailed = false;
@@ -62,7 +62,7 @@ bool D88Image::openWithMode(const char* path, bool writable) {
     std::setvbuf(file, nullptr, _IONBF, 0);
     window.attach(file, writable);
     fileLength = measureLength(file);
-    directory = readDiskDirectory(file);
+    directory = readDiskDirectory(file, walk);
     headerReadFailed = directory.readFailed;
     return true;
 }

@@ -37,8 +37,11 @@ public:
     bool open(const char* path);
 
     // The same for reading only, so that a read-only or write-protected file
-    // can be inspected; every write to it writes nothing and returns 0.
-    bool openReadOnly(const char* path) { return openWithMode(path, false); }
+    // can be inspected; every write to it writes nothing and returns 0. The
+    // listings find the disks with DirectoryWalk::EndAtSmallSize.
+    bool openReadOnly(const char* path, DirectoryWalk walk = DirectoryWalk::ThroughSmallSizes) {
+        return openWithMode(path, false, walk);
+    }
 
     // Whether a read of the file failed with an error, as reading a directory
     // or an unreadable device does; such a failure is not the end of the
@@ -84,14 +87,14 @@ public:
 
     // File offset of the selected disk's header, or -1.
     std::int32_t diskFileOffset() const { return diskOffset; }
-    // The file's length as it stands, including what writes have added.
-    std::int64_t currentFileLength() const { return fileLength; }
-
     // Where the selected disk's sector data may lie (disk_data_area.h).
     DiskDataArea dataArea() const {
         const auto offset = static_cast<std::int64_t>(diskOffset);
         return {offset + static_cast<std::int64_t>(d88::DiskHeader::size), offset + diskSize};
     }
+    // The file's length as it stands, including what writes have added.
+    std::int64_t currentFileLength() const { return fileLength; }
+
     // Walks every track of the selected disk under the sector searches' stop
     // rules, in one pass (track_sweep.h); one walk per track index.
     template <class Summary, class Context>
@@ -164,7 +167,7 @@ private:
     template <class Move>
     std::int32_t runInPasteOrder(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
                                  std::int32_t sectorNumber, std::int32_t sizeCode, std::int32_t length, Move move);
-    bool openWithMode(const char* path, bool writable);
+    bool openWithMode(const char* path, bool writable, DirectoryWalk walk = DirectoryWalk::ThroughSmallSizes);
     // Reads a disk header from the file itself; notes a read error.
     bool readDiskHeader(std::int64_t position, std::array<std::uint8_t, d88::DiskHeader::size>& header);
     void clearSelection();

@@ -3,7 +3,7 @@
 #include "d88/byte_order.h"
 #include "image/file_seek.h"
 
-DiskDirectory readDiskDirectory(std::FILE* file) {
+DiskDirectory readDiskDirectory(std::FILE* file, DirectoryWalk walk) {
     DiskDirectory directory;
     std::array<std::uint8_t, d88::DiskHeader::size> header;
     std::int64_t offset = 0;
@@ -23,6 +23,9 @@ DiskDirectory readDiskDirectory(std::FILE* file) {
         }
         directory.offsets[static_cast<std::size_t>(directory.count)] = static_cast<std::int32_t>(offset);
         ++directory.count;
+        if (walk == DirectoryWalk::EndAtSmallSize && size < static_cast<std::int32_t>(d88::DiskHeader::size)) {
+            break;
+        }
         offset = next;
     }
     return directory;

@@ -20,6 +20,17 @@ struct DiskDirectory {
     bool readFailed = false;  // a header read failed with an error, not the end of the file
 };
 
+// Where a walk ends besides the cases above.
+enum class DirectoryWalk {
+    // imgpoke's walk: a size field from 0 to 687 steps on into the disk's
+    // own header, so the same bytes can list as disk after disk.
+    ThroughSmallSizes,
+    // The listings' and imgdisk's: a disk whose size field is below the
+    // header's 688 bytes is listed, for its fault to be shown or refused,
+    // and ends the walk, since every further "disk" would start inside it.
+    EndAtSmallSize,
+};
+
 // Reads the directory through the stream; the stream's position is left
 // anywhere.
-DiskDirectory readDiskDirectory(std::FILE* file);
+DiskDirectory readDiskDirectory(std::FILE* file, DirectoryWalk walk = DirectoryWalk::ThroughSmallSizes);

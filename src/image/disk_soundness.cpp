@@ -1,6 +1,11 @@
 #include "image/disk_soundness.h"
 
+#include <sys/stat.h>
+
+#include <array>
+
 #include "d88/byte_order.h"
+#include "image/file_seek.h"
 
 namespace {
 
@@ -27,4 +32,14 @@ DiskProblem findDiskProblem(std::span<const std::uint8_t, d88::DiskHeader::size>
         }
     }
     return DiskProblem::None;
+}
+
+DiskProblem findDiskProblem(std::FILE* file, std::int64_t diskOffset) {
+    struct stat status {};
+    std::array<std::uint8_t, d88::DiskHeader::size> header{};
+    if (::fstat(::fileno(file), &status) != 0 || !seekTo(file, diskOffset) ||
+        std::fread(header.data(), 1, header.size(), file) != header.size()) {
+        return DiskProblem::PastEndOfFile;
+    }
+    return findDiskProblem(header, diskOffset, static_cast<std::int64_t>(status.st_size));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 
 #include "d88/d88_format.h"
@@ -22,3 +23,8 @@ enum class DiskProblem {
 // are, standing at `diskOffset` in a file of `fileLength` bytes.
 DiskProblem findDiskProblem(std::span<const std::uint8_t, d88::DiskHeader::size> header, std::int64_t diskOffset,
                             std::int64_t fileLength);
+
+// The same for the disk whose header starts at `diskOffset` of an open
+// file, read through the stream (its position is left anywhere). A header
+// the file no longer holds whole runs past the end of the file.
+DiskProblem findDiskProblem(std::FILE* file, std::int64_t diskOffset);

@@ -12,7 +12,7 @@ void ImageWindow::attach(std::FILE* file, bool writable) {
     readFailed_ = false;
     start_ = 0;
     length_ = 0;
-    dirtyBegin_ = dirtyEnd_ = 0;
+    changed_.clear();
     failed_ = false;
 }
 
@@ -69,29 +69,30 @@ std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, st
     const auto begin = static_cast<std::size_t>(position - start_);
     length_ = std::max(length_, begin + length);
     std::memcpy(bytes_.data() + begin, in, length);
-    if (dirtyBegin_ == dirtyEnd_) {
-        dirtyBegin_ = begin;
-        dirtyEnd_ = begin + length;
-    } else {
-        dirtyBegin_ = std::min(dirtyBegin_, begin);
-        dirtyEnd_ = std::max(dirtyEnd_, begin + length);
+    const std::size_t end = begin + length;
+    if (length > 0 && !changed_.empty() && begin <= changed_.back().end && end >= changed_.back().begin) {
+        changed_.back().begin = std::min(changed_.back().begin, begin);
+        changed_.back().end = std::max(changed_.back().end, end);
+    } else if (length > 0) {
+        changed_.push_back({begin, end});
     }
     return length;
 }
 
-// The bytes between two changed sectors go back as they were read, so one
-// write covers them all. The zero-length relative seek is what the stream
-// needs between its last read and this write.
+// Stretches are written from the window's final bytes, so one that overlaps
+// another or comes out of order still writes what the file should hold. The
+// zero-length relative seek is what the stream needs between its last read
+// and a write.
 bool ImageWindow::flush() {
-    if (dirtyBegin_ != dirtyEnd_) {
-        const std::size_t count = dirtyEnd_ - dirtyBegin_;
-        const bool positioned = seekTo(file_, start_ + static_cast<std::int64_t>(dirtyBegin_)) &&
+    for (const Stretch& stretch : changed_) {
+        const std::size_t count = stretch.end - stretch.begin;
+        const bool positioned = seekTo(file_, start_ + static_cast<std::int64_t>(stretch.begin)) &&
                                 std::fseek(file_, 0, SEEK_CUR) == 0;
-        if (!positioned || std::fwrite(bytes_.data() + dirtyBegin_, 1, count, file_) != count) {
+        if (!positioned || std::fwrite(bytes_.data() + stretch.begin, 1, count, file_) != count) {
             failed_ = true;
         }
-        dirtyBegin_ = dirtyEnd_ = 0;
     }
+    changed_.clear();
     return !failed_;
 }
 

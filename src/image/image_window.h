@@ -1,5 +1,7 @@
 // A write-back window onto the image file: one contiguous stretch of up to
-// 128 KiB, read in one go and written back in one go.
+// 128 KiB, read in one go; what was changed in it is written back stretch by
+// stretch, and nothing else, so bytes another process wrote between the
+// changed ones are never overwritten with what this one read.
 //
 // Every read and write of record headers and sector data goes through it, so
 // what it holds is always the file as this program has changed it. Walking a
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "d88/d88_format.h"
 
@@ -75,8 +78,13 @@ private:
     std::FILE* file_ = nullptr;
     std::int64_t start_ = 0;
     std::size_t length_ = 0;
-    std::size_t dirtyBegin_ = 0;
-    std::size_t dirtyEnd_ = 0;
+    // The changed stretches, as offsets in the window; a write that meets
+    // the last stretch joins it. Bounded by the writes since the last load.
+    struct Stretch {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Stretch> changed_;
     bool failed_ = false;
     bool reachesEnd_ = false;  // the window holds the last byte of the file
     bool writable_ = false;

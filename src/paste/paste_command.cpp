@@ -10,6 +10,7 @@
 #include "command/single_sided_flag.h"
 #include "command/standard_options.h"
 #include "command/standard_output.h"
+#include "common/file_lock.h"
 #include "common/messages.h"
 #include "common/parse_number.h"
 #include "image/d88_image.h"
@@ -105,8 +106,12 @@ int runPasteCommand(int argc, char** argv) {
     request.track = parseNumber(arguments.values[kTrack]);
     request.sectorNumber = parseNumber(arguments.values[kSector]);
 
+    // Held to the end: another run on the image waits for this one.
+    FileLocks locks;
+    locks.add(arguments.values[kImagePath], LockUse::Change);
+    locks.acquire();
     D88Image image;
-    if (!openImageOrReport(image, arguments.values[kImagePath], ImageAccess::Update)) {
+    if (!openImageOrReport(image, arguments.values[kImagePath], ImageAccess::Update, FileNaming::Unnamed)) {
         return kExitFailure;
     }
     const PasteOutcome outcome = paste(image, request, arguments.values[kSourcePath]);

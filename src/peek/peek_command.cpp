@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "command/exit_status.h"
 #include "command/image_access.h"
+#include "command/leading_options.h"
 #include "command/single_sided_flag.h"
 #include "command/standard_options.h"
 #include "command/standard_output.h"
+#include "common/file_lock.h"
 #include "common/messages.h"
 #include "common/parse_number.h"
+#include "common/strict_number.h"
 #include "image/d88_image.h"
 #include "peek/disk_list.h"
 #include "peek/sector_read.h"
@@ -22,7 +26,9 @@ constexpr int kDiskListArguments = 1;
 constexpr int kTrackListArguments = 2;
 constexpr int kSectorReadArguments = 6;
 
-// Argument positions of the sector read, after "-s".
+constexpr std::string_view kSingleSidedOption = "-s";
+
+// Argument positions after the options (for every form).
 enum ReadArgument : int { kImagePath = 1, kDiskNumber = 2, kTrack = 3, kSector = 4, kLength = 5, kOutputPath = 6 };
 
 void printUsage(std::FILE* stream) {
@@ -35,26 +41,41 @@ void printUsage(std::FILE* stream) {
 
 // Standard output must have taken the whole listing, and the image must
 // have been read without an error.
-int listingStatus(const D88Image& image) {
+int listingStatus(const D88Image& image, const char* imagePath) {
     if (!standardOutputComplete()) {
-        printMessage<Message::ReadOutputWriteFailed>(stderr);
+        printMessage<Message::StandardOutputWriteFailed>(stderr);
         return kExitFailure;
     }
-    return imageReadOrReport(image) ? kExitSuccess : kExitFailure;
+    return imageReadOrReport(image, imagePath) ? kExitSuccess : kExitFailure;
 }
 
 int listDisks(const char* imagePath) {
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Read);
+    locks.acquire();
     D88Image image;
-    if (!openImageOrReport(image, imagePath, ImageAccess::ReadOnly)) {
+    if (!openImageOrReport(image, imagePath, ImageAccess::ReadOnly, FileNaming::Named,
+                           DirectoryWalk::EndAtSmallSize)) {
         return kExitFailure;
     }
     printDiskList(image);
-    return listingStatus(image);
+    return listingStatus(image, imagePath);
 }
 
-int listTracks(const char* imagePath, std::int32_t diskNumber) {
+// The disk number is one imgpeek defines (the sector read mirrors imgpoke's
+// numbers instead), so it is read strictly.
+int listTracks(const char* imagePath, const char* diskArgument) {
+    std::int32_t diskNumber = 0;
+    if (!parseStrictNumber(diskArgument, diskNumber)) {
+        printMessage<Message::BadDiskNumber>(stderr, diskArgument);
+        return kExitFailure;
+    }
+    FileLocks locks;
+    locks.add(imagePath, LockUse::Read);
+    locks.acquire();
     D88Image image;
-    if (!openImageOrReport(image, imagePath, ImageAccess::ReadOnly)) {
+    if (!openImageOrReport(image, imagePath, ImageAccess::ReadOnly, FileNaming::Named,
+                           DirectoryWalk::EndAtSmallSize)) {
         return kExitFailure;
     }
     if (diskNumber < 0 || diskNumber >= image.diskCount()) {
@@ -62,7 +83,7 @@ int listTracks(const char* imagePath, std::int32_t diskNumber) {
         return kExitFailure;
     }
     printTrackList(image, diskNumber);
-    return listingStatus(image);
+    return listingStatus(image, imagePath);
 }
 
 int readSectors(const FlaggedArguments& arguments) {
@@ -80,19 +101,27 @@ int readSectors(const FlaggedArguments& arguments) {
 
 }  // namespace
 
-// One argument lists the disks, two list a disk's tracks, six or more
-// (seven with "-s" first) read sectors; anything else is refused. "-s"
-// belongs to the third form only.
+// One argument lists the disks, two list a disk's tracks, six or more read
+// sectors; anything else is refused. "-s" is the one option, and belongs to
+// the third form only; "--" ends the options.
 int runPeekCommand(int argc, char** argv) {
     if (const auto answered = answerStandardOption(argc, argv, "imgpeek", printUsage)) {
         return *answered;
     }
-    const FlaggedArguments arguments = takeSingleSidedFlag(argc, argv);
+    const LeadingOptions leading = takeLeadingOptions(argc, argv, 1);
+    FlaggedArguments arguments;
+    arguments.singleSided = leading.options.size() == 1 && leading.options.front() == kSingleSidedOption;
+    arguments.count = argc - leading.firstOperand;
+    arguments.values = argv + leading.firstOperand - 1;
+    if (!leading.options.empty() && !arguments.singleSided) {
+        printUsage(stderr);
+        return kExitFailure;
+    }
     if (!arguments.singleSided && arguments.count == kDiskListArguments) {
-        return listDisks(argv[1]);
+        return listDisks(arguments.values[kImagePath]);
     }
     if (!arguments.singleSided && arguments.count == kTrackListArguments) {
-        return listTracks(argv[1], parseNumber(argv[2]));
+        return listTracks(arguments.values[kImagePath], arguments.values[kDiskNumber]);
     }
     if (arguments.count >= kSectorReadArguments) {
         return readSectors(arguments);

@@ -1,23 +1,23 @@
 #include "peek/sector_read.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "command/exit_status.h"
 #include "command/image_access.h"
 #include "command/standard_output.h"
+#include "command/file_messages.h"
+#include "common/file_lock.h"
 #include "common/messages.h"
+#include "common/replacement_file.h"
+#include "common/same_file.h"
 #include "image/d88_image.h"
 
 namespace {
 
-constexpr const char* kStandardOutputName = "-";
-
 // Truncating the image to write its own sectors into it would destroy it.
 bool namesTheImage(const char* outputPath, const char* imagePath) {
-    std::error_code error;
-    return std::filesystem::equivalent(outputPath, imagePath, error) && !error;
+    return sameFile(outputPath, imagePath);
 }
 
 // The length must be 0 or more and fit in the selected disk.
@@ -33,26 +33,22 @@ bool lengthAccepted(std::int32_t length, const D88Image& image) {
     return true;
 }
 
-// Completes the output: closes a file, flushes standard output. False if
-// that or any write before it failed.
-bool completeOutput(std::FILE* output, bool toStandardOutput) {
-    if (toStandardOutput) {
-        return standardOutputComplete();
-    }
-    const bool clean = std::ferror(output) == 0;
-    return std::fclose(output) == 0 && clean;
-}
-
 }  // namespace
 
 int readSectorsToFile(const SectorReadRequest& request) {
-    const bool toStandardOutput = std::strcmp(request.outputPath, kStandardOutputName) == 0;
+    const bool toStandardOutput = namesStandardOutput(request.outputPath);
     // With the bytes on standard output, the lines for the user go beside
     // the errors.
     std::FILE* const reportStream = toStandardOutput ? stderr : stdout;
 
+    // Held to the end: a run that changes the image or the output waits.
+    FileLocks locks;
+    locks.add(request.imagePath, LockUse::Read);
+    locks.add(request.outputPath, LockUse::Change);
+    locks.acquire();
+
     D88Image image;
-    if (!openImageOrReport(image, request.imagePath, ImageAccess::ReadOnly)) {
+    if (!openImageOrReport(image, request.imagePath, ImageAccess::ReadOnly, FileNaming::Named)) {
         return kExitFailure;
     }
     SectorRunStart start;
@@ -63,29 +59,28 @@ int readSectorsToFile(const SectorReadRequest& request) {
         printMessage<Message::OutputIsImage>(stderr);
         return kExitFailure;
     }
-    std::FILE* const output = toStandardOutput ? stdout : std::fopen(request.outputPath, "wb");
-    if (output == nullptr) {
-        printMessage<Message::CannotOpenReadOutput>(stderr);
+    ReplacementFile output;
+    if (!output.begin(request.outputPath)) {
+        printFileMessage(Message::CannotOpenReadOutput, request.outputPath, output.error());
         return kExitFailure;
     }
     // Each sector goes out as it is read; a write that fails ends the run.
-    bool written = true;
-    const D88Image::SectorSink writeOut = [output, &written](const std::uint8_t* bytes, std::int32_t length) {
-        const auto size = static_cast<std::size_t>(length);
-        written = std::fwrite(bytes, 1, size, output) == size;
-        return written;
+    const D88Image::SectorSink writeOut = [&output](const std::uint8_t* bytes, std::int32_t length) {
+        return output.write(bytes, static_cast<std::size_t>(length));
     };
     const std::int32_t got = image.readSectorsAsPasted(start.trackIndex, start.cylinder, start.head,
                                                        request.run.sectorNumber, start.sizeCode, writeOut,
                                                        request.length);
     const bool readClean = !image.readFailed();
     image.close();
-    if (!completeOutput(output, toStandardOutput) || !written) {
-        printMessage<Message::ReadOutputWriteFailed>(stderr);
+    // What was read is kept even when the read ended early: the message
+    // below says how much of it there is.
+    if (!output.commit()) {
+        printFileMessage(Message::ReadOutputWriteFailed, request.outputPath, output.error());
         return kExitFailure;
     }
     if (!readClean) {
-        printMessage<Message::ImageReadFailed>(stderr);
+        printFileMessage(Message::NamedImageReadFailed, request.imagePath, {});
         return kExitFailure;
     }
     if (got != request.length) {
@@ -94,5 +89,5 @@ int readSectorsToFile(const SectorReadRequest& request) {
     }
     printMessage<Message::PeekResult>(reportStream, request.run.diskNumber, request.run.track,
                                       request.run.sectorNumber, got);
-    return endAfterResultLine(kExitFailure);
+    return endAfterResultLine(reportStream, kExitFailure);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -55,6 +56,31 @@ TEST(Messages, ResultLinesComeOutAsTheUserReadsThem) {
               "diskno: 0 track: 1 sector:16 から 256byte 書き込みました.\n");
     EXPECT_EQ(formatMessage<Message::FormatResult>("NEW.D88", "2D", 80, 16, 1),
               "NEW.D88 : [2D] 80 tracks 16 sectors (N=1)\n");
+}
+
+// Under a Shift_JIS console the table's text is converted and the
+// arguments are not: a file name typed in Shift_JIS keeps its bytes, and so
+// does anything else given, whatever its bytes.
+TEST(Messages, OnlyTheTablesTextIsConvertedForTheConsole) {
+    if (std::setlocale(LC_ALL, "ja_JP.SJIS") == nullptr) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no ja_JP.SJIS locale on this machine (localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS)";
+    }
+    // "ディスク番号 " and " が正しくありません." in code page 932.
+    const std::string before = "\x83\x66\x83\x42\x83\x58\x83\x4E\x94\xD4\x8D\x86 ";
+    const std::string after = " \x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1.\n";
+    for (const std::string argument : {"\x83\x51\x81\x5B\x83\x80", "\xE6\x97\xA5", "\xFF?x"}) {
+        SCOPED_TRACE(argument);
+        EXPECT_EQ(formatMessage<Message::BadDiskNumber>(argument.c_str()), before + argument + after);
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+// The system's own texts have one form whatever the count.
+TEST(Messages, JapaneseTextsHaveOneFormForEveryCount) {
+    for (const int count : {0, 1, 2, -1}) {
+        EXPECT_EQ(formatMessage<Message::SplitResult>(count), std::to_string(count) + " 枚のディスクを書き出しました.\n");
+    }
 }
 
 }  // namespace

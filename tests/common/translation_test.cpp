@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 
@@ -30,18 +31,26 @@ std::string unescaped(const std::string& quoted) {
     return text;
 }
 
-// msgid -> msgstr; a string may go on over several lines, each quoted.
-std::map<std::string, std::string> catalogEntries() {
+// One entry of the catalog: its plural id, if any, and its translations
+// (one, or msgstr[0], msgstr[1], ... for an entry with a plural).
+struct CatalogEntry {
+    std::string pluralId;
+    std::vector<std::string> forms;
+};
+
+// msgid -> entry; a string may go on over several lines, each quoted.
+std::map<std::string, CatalogEntry> catalogEntries() {
     std::ifstream po(IMGTOOLS_ENGLISH_CATALOG);
-    std::map<std::string, std::string> entries;
+    std::map<std::string, CatalogEntry> entries;
     std::string line;
     std::string id;
-    std::string translation;
-    enum class Reading { Nothing, Id, Translation } reading = Reading::Nothing;
+    CatalogEntry entry;
+    std::string* reading = nullptr;
     const auto finish = [&] {
-        if (reading == Reading::Translation && !id.empty()) {
-            entries[id] = translation;
+        if (!entry.forms.empty() && !id.empty()) {
+            entries[id] = entry;
         }
+        entry = CatalogEntry{};
     };
     while (std::getline(po, line)) {
         const auto open = line.find('"');
@@ -50,19 +59,26 @@ std::map<std::string, std::string> catalogEntries() {
             continue;
         }
         const std::string value = unescaped(line.substr(open + 1, close - open - 1));
-        if (line.rfind("msgid ", 0) == 0) {
+        if (line.rfind("msgid_plural ", 0) == 0) {
+            entry.pluralId = value;
+            reading = &entry.pluralId;
+        } else if (line.rfind("msgid ", 0) == 0) {
             finish();
-            reading = Reading::Id;
             id = value;
-        } else if (line.rfind("msgstr ", 0) == 0) {
-            reading = Reading::Translation;
-            translation = value;
-        } else if (line[0] == '"') {
-            (reading == Reading::Id ? id : translation) += value;
+            reading = &id;
+        } else if (line.rfind("msgstr", 0) == 0) {
+            entry.forms.push_back(value);
+            reading = &entry.forms.back();
+        } else if (line[0] == '"' && reading != nullptr) {
+            *reading += value;
         }
     }
     finish();
     return entries;
+}
+
+bool countsThings(Message id) {
+    return message_table::kEntries[static_cast<std::size_t>(id)].countArgument != message_table::kNoCount;
 }
 
 bool isAscii(const std::string& text) {
@@ -75,7 +91,7 @@ bool isAscii(const std::string& text) {
 }
 
 TEST(EnglishCatalog, TranslatesEveryMessageAndNothingElse) {
-    const std::map<std::string, std::string> entries = catalogEntries();
+    const std::map<std::string, CatalogEntry> entries = catalogEntries();
     ASSERT_FALSE(entries.empty()) << IMGTOOLS_ENGLISH_CATALOG;
     std::set<std::string> table;
     for (int id = 0; id < static_cast<int>(Message::Count); ++id) {
@@ -83,8 +99,20 @@ TEST(EnglishCatalog, TranslatesEveryMessageAndNothingElse) {
         table.insert(text);
         const auto entry = entries.find(text);
         ASSERT_NE(entry, entries.end()) << "not in the catalog: " << text;
-        EXPECT_FALSE(entry->second.empty()) << text;
-        EXPECT_TRUE(isAscii(entry->second)) << "not English: " << entry->second;
+        for (const std::string& form : entry->second.forms) {
+            EXPECT_FALSE(form.empty()) << text;
+            EXPECT_TRUE(isAscii(form)) << "not English: " << form;
+        }
+        // A text that counts things has English's two forms; Japanese has
+        // one, so the plural id is the text itself.
+        if (countsThings(static_cast<Message>(id))) {
+            EXPECT_EQ(entry->second.pluralId, text);
+            ASSERT_EQ(entry->second.forms.size(), 2u) << text;
+            EXPECT_NE(entry->second.forms[0], entry->second.forms[1]) << text;
+        } else {
+            EXPECT_EQ(entry->second.pluralId, "") << "a plural for a text that counts nothing: " << text;
+            EXPECT_EQ(entry->second.forms.size(), 1u) << text;
+        }
     }
     for (const auto& [id, translation] : entries) {
         EXPECT_EQ(table.count(id), 1u) << "no program prints: " << id;
@@ -103,12 +131,26 @@ TEST(EnglishCatalog, EveryMessageIsEnglishUnderAnEnglishLocale) {
     for (int id = 0; id < static_cast<int>(Message::Count); ++id) {
         const char* text = messageText(static_cast<Message>(id));
         EXPECT_TRUE(isAscii(translated(text))) << text;
+        if (countsThings(static_cast<Message>(id))) {
+            EXPECT_TRUE(isAscii(translatedCount(text, 1))) << text;
+            EXPECT_TRUE(isAscii(translatedCount(text, 2))) << text;
+            EXPECT_STRNE(translatedCount(text, 1), translatedCount(text, 2)) << text;
+        }
     }
+    // The count chooses the form: one thing is singular, any other number plural.
+    for (const int count : {0, 1, 2, 64}) {
+        const std::string noun = count == 1 ? " disk" : " disks";
+        EXPECT_EQ(formatMessage<Message::SplitResult>(count), "Wrote " + std::to_string(count) + noun + ".\n");
+    }
+    EXPECT_EQ(formatMessage<Message::RemoveResult>(1, 1), "Removed disk 1 (1 disk left).\n");
+    EXPECT_EQ(formatMessage<Message::RemoveResult>(1, 0), "Removed disk 1 (0 disks left).\n");
     ::setenv("LC_ALL", "C.UTF-8", 1);
     startLocale();
     for (int id = 0; id < static_cast<int>(Message::Count); ++id) {
         const char* text = messageText(static_cast<Message>(id));
         EXPECT_STREQ(translated(text), text) << "C.UTF-8 prints the table's own text";
+        EXPECT_STREQ(translatedCount(text, 1), text);
+        EXPECT_STREQ(translatedCount(text, 2), text);
     }
     ::unsetenv("LC_ALL");
     std::setlocale(LC_ALL, "C");

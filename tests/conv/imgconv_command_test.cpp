@@ -45,6 +45,23 @@ TEST_F(ImgconvTest, WrongOperandCountsPrintTheUsageBlock) {
     }
 }
 
+// An option imgconv does not know is named, and the usage block follows;
+// no file is written.
+TEST_F(ImgconvTest, UnknownOptionsAreNamedBeforeTheUsageBlock) {
+    write("in.d88", d88Image(uniformDisk(2, 4, 1, true)));
+    for (const std::string option : {"-x", "--format=raw", "-nx", "---"}) {
+        SCOPED_TRACE(option);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{option, "in.d88", "out.img"}, {"in.d88", "out.img", option}}) {
+            const ProgramResult result = conv(arguments);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "不明なオプションです: " + option + "\n" + kUsage);
+            EXPECT_EQ(listing(), std::vector<std::string>{"in.d88"});
+        }
+    }
+}
+
 // As in every program, -h, --help and --version are answered as the only
 // argument; among others they are options imgconv does not know.
 TEST_F(ImgconvTest, HelpAndVersionAnswerOnStandardOutput) {

@@ -257,8 +257,6 @@ std::vector<RefusalCase> fdiReadingCases() {
 std::vector<RefusalCase> commandLineCases() {
     const auto grid = [] { return d88Image(smallGrid()); };
     return {
-        d88Case("UnknownOption", grid, "不明なオプションです: -x\n", "out.img", {"-x"}),
-        d88Case("UnknownLongOption", grid, "不明なオプションです: --format=raw\n", "out.img", {"--format=raw"}),
         {"OptionWithoutItsValue", [grid] { return InputFiles{{"in.d88", grid()}}; }, {"in.d88", "out.img", "--to"},
          "out.img", "オプション --to には値を指定してください.\n"},
         d88Case("UnknownFormat", grid, "形式 dsk は扱えません.(d88, raw, fdi のどれかを指定してください)\n", "out.img",
@@ -273,7 +271,7 @@ std::vector<RefusalCase> commandLineCases() {
          "入力ファイル gone.d88 をオープンできません.\n"},
         {"InputIsADirectory", [] { return InputFiles{}; }, {".", "out.img"}, "out.img",
          "入力ファイル . をオープンできません.\n"},
-        d88Case("OutputDirectoryMissing", grid, "出力ファイル nowhere/out.img を作成できません.\n", "nowhere/out.img"),
+        d88Case("OutputDirectoryMissing", grid, "出力ファイル nowhere/out.img を作成できません.(nowhere: No such file or directory)\n", "nowhere/out.img"),
     };
 }
 

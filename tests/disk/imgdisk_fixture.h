@@ -26,8 +26,8 @@ inline const std::string kUsage =
     "Usage: imgdisk name [d88file] [diskno] [name]\n"
     "Usage: imgdisk protect [d88file] [diskno] [on|off]\n"
     "Usage: imgdisk media [d88file] [diskno] [2d|2dd|2hd]\n";
-inline const std::string kCannotWriteOutput = "出力ファイルへの書き込みに失敗しました.\n";
-inline const std::string kCannotOpenOutput = "出力ファイルをオープンできません.\n";
+inline const std::string kCannotWriteOutput = "出力ファイルへの書き込みに失敗しました.";
+inline const std::string kCannotOpenOutput = "出力ファイルをオープンできません.";
 
 inline Bytes sliceOf(const Bytes& bytes, std::size_t offset, std::size_t length) {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),

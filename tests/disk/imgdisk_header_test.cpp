@@ -130,14 +130,59 @@ TEST_F(ImgdiskHeaderTest, ProtectAndMediaSetTheirHeaderByte) {
     }
 }
 
-// A header edit is no copy: a disk that runs past the end of the file can
-// still be renamed or protected, and the file keeps its length.
-TEST_F(ImgdiskHeaderTest, EditsTheHeaderOfADiskCutByTheEndOfTheFile) {
-    ThreeDiskFile file;
-    file.bytes.resize(file.bytes.size() - file.trailing.size() - 10);
-    put("cut.d88", file.bytes);
-    ASSERT_EQ(imgdisk({"protect", "cut.d88", "2", "on"}).exitStatus, 0);
-    EXPECT_EQ(bytesOf("cut.d88"), patched(file, 2, kWriteProtectOffset, {0x10}));
+// The bytes where a header cannot be a D88 disk header may be anything (a
+// plain sector image's boot sector, text): no edit writes into them, for
+// any of the reasons imgpeek marks, and the refusal names the reason.
+TEST_F(ImgdiskHeaderTest, RefusesADiskWhoseHeaderCannotBeADiskHeader) {
+    const ThreeDiskFile file;
+    const std::size_t third = file.disks[0].size() + file.disks[1].size();
+    Bytes small = file.bytes;
+    storeLE32(small, third + 0x1C, kFixtureDiskHeaderSize - 1);
+    Bytes cut = file.bytes;
+    cut.resize(cut.size() - file.trailing.size() - 10);
+    Bytes trackInHeader = file.bytes;
+    storeLE32(trackInHeader, third + 0x20 + 4 * 5, 0x200);
+    // A FAT boot sector: the bytes at the size field's place hold 0.
+    Bytes raw = patternBytes(8 * 1024, 3);
+    storeLE32(raw, 0x1C, 0);
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string number;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"small.d88", small, "2", "ディスク 2 のサイズが688バイト未満です.\n"},
+        {"cut.d88", cut, "2", "ディスク 2 がファイルの終わりを越えています.\n"},
+        {"track.d88", trackInHeader, "2", "ディスク 2 のトラック表がヘッダの中を指しています.\n"},
+        {"raw.hdm", raw, "0", "ディスク 0 のサイズが688バイト未満です.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.name, c.bytes);
+        expectNothingChanged({"name", c.name, c.number, "NEW"}, c.reason);
+        expectNothingChanged({"protect", c.name, c.number, "off"}, c.reason);
+        expectNothingChanged({"media", c.name, c.number, "2hd"}, c.reason);
+    }
+    // The sound disks of such a file are edited as ever.
+    put("cut.d88", cut);
+    ASSERT_EQ(imgdisk({"protect", "cut.d88", "1", "on"}).exitStatus, 0);
+    ThreeDiskFile cutFile;
+    cutFile.bytes = cut;
+    EXPECT_EQ(bytesOf("cut.d88"), patched(cutFile, 1, kWriteProtectOffset, {0x10}));
+}
+
+// A size field below the header's size would put the next disk inside this
+// disk's header: the file's disks end there, so an edit of "disk 1" cannot
+// overwrite disk 0's header.
+TEST_F(ImgdiskHeaderTest, NoDiskFollowsOneWhoseSizeIsBelowTheHeader) {
+    Bytes bytes = ThreeDiskFile().bytes;
+    storeLE32(bytes, 0x1C, 16);
+    put("small.d88", bytes);
+    for (const std::string number : {"1", "2", "63"}) {
+        expectNothingChanged({"name", "small.d88", number, "GAME"}, "指定のディスクがありません.\n");
+        expectNothingChanged({"protect", "small.d88", number, "on"}, "指定のディスクがありません.\n");
+    }
 }
 
 TEST_F(ImgdiskHeaderTest, RefusesValuesItDoesNotKnow) {
@@ -155,9 +200,9 @@ TEST_F(ImgdiskHeaderTest, RefusesValuesItDoesNotKnow) {
 
 TEST_F(ImgdiskHeaderTest, RefusesAMissingFileOrDisk) {
     put("game.d88", ThreeDiskFile().bytes);
-    expectNothingChanged({"name", "missing.d88", "0", "A"}, "D88ファイルをオープンできません.\n");
+    expectNothingChanged({"name", "missing.d88", "0", "A"}, "missing.d88 : D88ファイルをオープンできません.(No such file or directory)\n");
     expectNothingChanged({"protect", "game.d88", "3", "on"}, "指定のディスクがありません.\n");
-    expectNothingChanged({"media", "game.d88", "-1", "2d"}, "指定のディスクがありません.\n");
+    expectNothingChanged({"media", "game.d88", "-1", "2d"}, "ディスク番号 -1 が正しくありません.\n");
 }
 
 }  // namespace

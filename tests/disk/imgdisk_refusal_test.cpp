@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kSizeFieldOffset = 0x1C;
 const std::string kNoSuchDisk = "指定のディスクがありません.\n";
-const std::string kCannotOpenImage = "D88ファイルをオープンできません.\n";
+const std::string kMissingImage = "missing.d88 : D88ファイルをオープンできません.(No such file or directory)\n";
 
 TEST_F(ImgdiskTest, CommandLinesItDoesNotTakeGetTheUsageBlock) {
     put("game.d88", ThreeDiskFile().bytes);
@@ -56,17 +56,18 @@ TEST_F(ImgdiskTest, RefusesMissingFilesAndDiskNumbers) {
     put("game.d88", ThreeDiskFile().bytes);
     put("out.d88", patternBytes(1000));
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"extract", "missing.d88", "0", "out.d88"}, kCannotOpenImage},
-        {{"split", "missing.d88"}, kCannotOpenImage},
-        {{"remove", "missing.d88", "0"}, kCannotOpenImage},
-        {{"move", "missing.d88", "0", "1"}, kCannotOpenImage},
-        {{"join", "out.d88", "game.d88", "missing.d88"}, "missing.d88 : " + kCannotOpenImage},
+        {{"extract", "missing.d88", "0", "out.d88"}, kMissingImage},
+        {{"split", "missing.d88"}, kMissingImage},
+        {{"remove", "missing.d88", "0"}, kMissingImage},
+        {{"move", "missing.d88", "0", "1"}, kMissingImage},
+        {{"join", "out.d88", "game.d88", "missing.d88"}, kMissingImage},
         {{"extract", "game.d88", "3", "out.d88"}, kNoSuchDisk},
-        {{"extract", "game.d88", "-1", "new.d88"}, kNoSuchDisk},
+        {{"extract", "game.d88", "-1", "new.d88"}, "ディスク番号 -1 が正しくありません.\n"},
         {{"remove", "game.d88", "3"}, kNoSuchDisk},
         {{"move", "game.d88", "3", "0"}, kNoSuchDisk},
         {{"move", "game.d88", "0", "3"}, "移動先の番号が範囲外です.\n"},
-        {{"move", "game.d88", "0", "-1"}, "移動先の番号が範囲外です.\n"},
+        {{"move", "game.d88", "0", "-1"}, "ディスク番号 -1 が正しくありません.\n"},
+        {{"move", "game.d88", "0", "0x7FFFFFFF"}, "移動先の番号が範囲外です.\n"},
     };
     for (const auto& [arguments, error] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -162,24 +163,26 @@ TEST_F(ImgdiskTest, AFailedWriteLeavesEveryFileAsItWas) {
     put("game-0.d88", patternBytes(2000, 2));
     const ProgramLimits limit{64 * 1024};
 
-    const std::vector<std::vector<std::string>> commandLines = {
-        {"extract", "game.d88", "2", "out.d88"},
-        {"split", "game.d88"},
-        {"join", "out.d88", "game.d88"},
-        {"remove", "game.d88", "0"},
-        {"move", "game.d88", "2", "0"},
+    // The message names the output that failed and the system's reason.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"extract", "game.d88", "2", "out.d88"}, "out.d88"},
+        {{"split", "game.d88"}, "game-2.d88"},
+        {{"join", "out.d88", "game.d88"}, "out.d88"},
+        {{"remove", "game.d88", "0"}, "game.d88"},
+        {{"move", "game.d88", "2", "0"}, "game.d88"},
     };
-    for (const std::vector<std::string>& arguments : commandLines) {
+    for (const auto& [arguments, output] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
-        expectNothingChanged(arguments, kCannotWriteOutput, limit);
+        expectNothingChanged(arguments, output + " : " + kCannotWriteOutput + "(File too large)\n", limit);
     }
 }
 
 TEST_F(ImgdiskTest, AMissingOutputDirectoryChangesNothing) {
     put("game.d88", ThreeDiskFile().bytes);
-    expectNothingChanged({"extract", "game.d88", "0", "missing/out.d88"}, kCannotOpenOutput);
-    expectNothingChanged({"split", "game.d88", "missing/part"}, kCannotOpenOutput);
-    expectNothingChanged({"join", "missing/out.d88", "game.d88"}, kCannotOpenOutput);
+    const std::string noDirectory = kCannotOpenOutput + "(missing: No such file or directory)\n";
+    expectNothingChanged({"extract", "game.d88", "0", "missing/out.d88"}, "missing/out.d88 : " + noDirectory);
+    expectNothingChanged({"split", "game.d88", "missing/part"}, "missing/part-0.d88 : " + noDirectory);
+    expectNothingChanged({"join", "missing/out.d88", "game.d88"}, "missing/out.d88 : " + noDirectory);
 }
 
 // A directory in the way of the last output is found before any output is
@@ -188,8 +191,9 @@ TEST_F(ImgdiskTest, ADirectoryInTheWayOfAnOutputChangesNothing) {
     put("game.d88", ThreeDiskFile().bytes);
     put("game-0.d88", patternBytes(2000, 2));
     std::filesystem::create_directory(dir.file("game-2.d88"));
-    expectNothingChanged({"split", "game.d88"}, kCannotOpenOutput);
-    expectNothingChanged({"extract", "game.d88", "0", "game-2.d88"}, kCannotOpenOutput);
+    const std::string inTheWay = "game-2.d88 : " + kCannotOpenOutput + "(Is a directory)\n";
+    expectNothingChanged({"split", "game.d88"}, inTheWay);
+    expectNothingChanged({"extract", "game.d88", "0", "game-2.d88"}, inTheWay);
 }
 
 }  // namespace

@@ -84,24 +84,31 @@ TEST_F(D88ImageTest, ListsDisksBySizeAndLoadsTheSelectedHeader) {
 }
 
 TEST_F(D88ImageTest, DirectoryEdgesOfSizeFields) {
+    // imgpoke's walk steps on by any size that is not negative; the
+    // listings' walk ends after a disk whose size is below the header's.
     struct Case {
         const char* name;
         std::optional<std::int32_t> firstSize;
         int disks;
+        int disksEndingAtSmallSize;
     };
     const std::vector<Case> cases = {
-        {"size 0 repeats the first disk 64 times", 0, 64},
-        {"a negative size is not a disk", -1, 0},
-        {"a size taking the next offset to 2^31 - 1 still counts", 0x7FFFFFFF, 1},
-        {"the true size", std::nullopt, 1},
+        {"size 0 repeats the first disk 64 times", 0, 64, 1},
+        {"a size of 687 puts the next disk inside the header", 687, 64, 1},
+        {"a negative size is not a disk", -1, 0, 0},
+        {"a size taking the next offset to 2^31 - 1 still counts", 0x7FFFFFFF, 1, 1},
+        {"the true size", std::nullopt, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureDisk disk = uniformDisk(1, 1, 1, true);
         disk.sizeOverride = c.firstSize;
+        const std::string path = store(buildFixtureImage({disk, uniformDisk(1, 1, 1, true)}).bytes);
         D88Image image;
-        ASSERT_TRUE(image.open(store(buildFixtureImage({disk}).bytes).c_str()));
+        ASSERT_TRUE(image.open(path.c_str()));
         EXPECT_EQ(image.diskCount(), c.disks);
+        ASSERT_TRUE(image.openReadOnly(path.c_str(), DirectoryWalk::EndAtSmallSize));
+        EXPECT_EQ(image.diskCount(), c.disksEndingAtSmallSize);
     }
     // A bare header whose size is 688: one disk without tracks.
     D88Image image;

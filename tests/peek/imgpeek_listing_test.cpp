@@ -270,13 +270,14 @@ TEST_F(ImgpeekTest, DisksThatCannotBeD88DisksAreMarked) {
     inside.entryOverrides[3] = 100;
     cases.push_back({"track entry inside the header", buildFixtureImage({inside}).bytes,
                      "   0  0x00 2D   no              832       2  header", soundDisks(0, 1)});
-    // A size of 100 puts every further "disk" inside this one, 64 in all.
+    // A size of 100 would put every further "disk" inside this one: the
+    // list ends with it.
     FixtureDisk sound = uniformDisk(1, 1, 0, true);
     FixtureDisk small = uniformDisk(1, 1, 0, true);
     small.sizeOverride = 100;
     Bytes two = buildFixtureImage({sound, small}).bytes;
     cases.push_back({"size below the header", two, "   1  0x00 2D   no              100       0  small",
-                     soundDisks(1, 64)});
+                     soundDisks(1, 2)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useImage(c.image);
@@ -309,34 +310,54 @@ TEST_F(ImgpeekTest, ATrackWithoutAStopIsListedToTheEndOfTheFile) {
     EXPECT_EQ(lines[3], "    0    0     0    70000     1      1  1      0            " + order + " count length eof");
 }
 
-// A size field of 0 puts every disk at offset 0: 64 disks, none of whose
-// track entries lies within its size, and none of which is sound.
-TEST_F(ImgpeekTest, ASizeOfZeroListsSixtyFourDisksWithoutTracks) {
-    FixtureDisk disk = uniformDisk(1, 1, 1, true);
-    disk.sizeOverride = 0;
-    useImage(buildFixtureImage({disk}).bytes);
-    const std::vector<std::string> lines = linesOf(peek({imagePath()}).out);
-    ASSERT_EQ(lines.size(), 66u);
-    EXPECT_EQ(lines[64], "  63  0x00 2D   no                0       0  small");
-    EXPECT_EQ(lines[65] + "\n", soundDisks(0, 64));
-    const ProgramResult run = peek({imagePath(), "63"});
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kDiskHeading + "  63  0x00 2D   no                0       0  small\n" + kTrackHeading +
-                           "    0    0     0        -     -      -  -      -            range\n");
+// A size field below the header's size would start every further disk
+// inside this one (a size of 0, at the same place, 64 times over): such a
+// disk is listed with its mark and ends the list, whatever follows it. A
+// file that is no D88 file (a FAT image, whose boot sector holds 0 there)
+// lists as one disk.
+TEST_F(ImgpeekTest, ADiskWhoseSizeIsBelowTheHeaderEndsTheList) {
+    struct Case {
+        std::int32_t size;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {0, "   0  0x00 2D   no                0       0  small"},
+        {16, "   0  0x00 2D   no               16       0  small"},
+        {687, "   0  0x00 2D   no              687       0  small"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        FixtureDisk disk = uniformDisk(1, 1, 1, true);
+        disk.sizeOverride = c.size;
+        useImage(buildFixtureImage({disk, uniformDisk(1, 1, 1, true)}).bytes);
+        const ProgramResult list = peek({imagePath()});
+        EXPECT_EQ(list.exitStatus, 0);
+        EXPECT_EQ(list.out, kDiskHeading + c.line + "\n" + soundDisks(0, 1));
+        const ProgramResult tracks = peek({imagePath(), "0"});
+        EXPECT_EQ(tracks.exitStatus, 0);
+        EXPECT_EQ(tracks.out, kDiskHeading + c.line + "\n" + kTrackHeading +
+                                  "    0    0     0        -     -      -  -      -            range\n");
+        const ProgramResult next = peek({imagePath(), "1"});
+        EXPECT_EQ(next.exitStatus, 1);
+        EXPECT_EQ(next.err, kNoSuchDisk);
+    }
 }
 
 TEST_F(ImgpeekTest, ListingRefusalsPrintTheirMessage) {
     mint({"2dbas"});
+    const std::string missingImage =
+        dir.file("missing.d88").string() + " : D88ファイルをオープンできません.(No such file or directory)\n";
     struct Case {
         std::vector<std::string> arguments;
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{dir.file("missing.d88").string()}, kCannotOpenImage},
-        {{dir.file("missing.d88").string(), "0"}, kCannotOpenImage},
+        {{dir.file("missing.d88").string()}, missingImage},
+        {{dir.file("missing.d88").string(), "0"}, missingImage},
         {{imagePath(), "1"}, kNoSuchDisk},
-        {{imagePath(), "-1"}, kNoSuchDisk},
-        {{imagePath(), "0xFFFFFFFF"}, kNoSuchDisk},
+        {{imagePath(), "0x1"}, kNoSuchDisk},
+        {{imagePath(), "-1"}, "ディスク番号 -1 が正しくありません.\n"},
+        {{imagePath(), "0xFFFFFFFF"}, "ディスク番号 0xFFFFFFFF が正しくありません.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());

@@ -15,9 +15,9 @@
 namespace {
 
 const std::string kNegativeLength = "読み込むサイズは0以上で指定してください.\n";
-const std::string kCannotOpenOutput = "出力ファイルをオープンできません.\n";
+const std::string kCannotOpenOutput = "出力ファイルをオープンできません.";
 const std::string kOutputIsImage = "出力ファイルにD88ファイル自身は指定できません.\n";
-const std::string kOutputWriteFailed = "出力ファイルへの書き込みに失敗しました.\n";
+const std::string kOutputWriteFailed = "出力ファイルへの書き込みに失敗しました.";
 
 std::string lengthBeyondDisk(int size) {
     return "読み込むサイズがディスクのサイズを超えています.(ディスクサイズ: " + std::to_string(size) + " byte)\n";
@@ -211,7 +211,9 @@ TEST_F(ImgpeekTest, RefusalsPrintTheirMessageAndWriteNothing) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{dir.file("missing.d88").string(), "0", "0", "1", "10", out}, "", kCannotOpenImage},
+        {{dir.file("missing.d88").string(), "0", "0", "1", "10", out},
+         "",
+         dir.file("missing.d88").string() + " : D88ファイルをオープンできません.(No such file or directory)\n"},
         {{img, "1", "0", "1", "10", out}, "", kNoSuchDisk},
         {{img, "-1", "0", "1", "10", out}, "", kNoSuchDisk},
         {{img, "0", "164", "1", "10", out}, "", kTrackOutOfRange},
@@ -227,8 +229,13 @@ TEST_F(ImgpeekTest, RefusalsPrintTheirMessageAndWriteNothing) {
         {{img, "0", "0", "1", "0xFFFFFFFF", "-"}, "", kNegativeLength},
         {{img, "0", "0", "1", std::to_string(size + 1), out}, "", lengthBeyondDisk(size)},
         {{"-s", img, "0", "1", "1", std::to_string(size + 1), "-"}, "", kBanner + lengthBeyondDisk(size)},
-        {{img, "0", "0", "1", "10", dir.file("no/such/dir").string()}, "", kCannotOpenOutput},
-        {{img, "0", "0", "1", "10", dir.path().string()}, "", kCannotOpenOutput},
+        {{img, "0", "0", "1", "10", dir.file("no/such/dir").string()},
+         "",
+         dir.file("no/such/dir").string() + " : " + kCannotOpenOutput + "(" + dir.file("no/such").string() +
+             ": No such file or directory)\n"},
+        {{img, "0", "0", "1", "10", dir.path().string()},
+         "",
+         dir.path().string() + " : " + kCannotOpenOutput + "(Is a directory)\n"},
         {{img, "0", "0", "1", "10", img}, "", kOutputIsImage},
         {{img, "0", "0", "1", "10", "./disk.d88"}, "", kOutputIsImage},
     };
@@ -334,7 +341,8 @@ TEST_F(ImgpeekTest, AReadOnlyImageCanBeListedAndRead) {
 }
 
 // The output file cannot take the bytes (the file size limit stops the
-// write): the failure is reported instead of the result line.
+// write): the failure is reported, naming the file and the system's reason,
+// instead of the result line, and no output is left.
 TEST_F(ImgpeekTest, AFailedWriteOfTheOutputIsReported) {
     mint({"2dddos9"});
     rlimit saved{};
@@ -348,7 +356,9 @@ TEST_F(ImgpeekTest, AFailedWriteOfTheOutputIsReported) {
     signal(SIGXFSZ, previous);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, kOutputWriteFailed);
+    EXPECT_EQ(run.err, outPath() + " : " + kOutputWriteFailed + "(File too large)\n");
+    EXPECT_FALSE(fileExists(outPath()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the image is left";
 }
 
 // The bytes are written, but a result line that standard output does not
@@ -367,7 +377,7 @@ TEST_F(ImgpeekTest, OutputThatStandardOutputDoesNotTakeIsAFailure) {
                                                      std::vector<std::string>{imagePath(), "0"}}) {
         const ProgramResult run = runProgramWithOutputTo(IMGPEEK_PATH, listing, dir.path(), "/dev/full");
         EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_EQ(run.err, kOutputWriteFailed);
+        EXPECT_EQ(run.err, kStandardOutputWriteFailed);
     }
 }
 
@@ -388,7 +398,7 @@ TEST_F(ImgpeekTest, AnImageThatCannotBeReadIsReportedByEveryForm) {
             const ProgramResult run = peek(arguments);
             EXPECT_EQ(run.exitStatus, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, kImageReadFailed);
+            EXPECT_EQ(run.err, path + " : D88ファイルの読み込みに失敗しました.\n");
         }
     }
 }

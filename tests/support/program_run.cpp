@@ -34,9 +34,14 @@ std::string readText(const std::filesystem::path& path) {
         ::unsetenv(name);
     }
     ::setenv("LC_ALL", locale.c_str(), 1);
+    // The program starts as from an interactive shell, whatever the test
+    // runner ignores.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        std::signal(signalNumber, SIG_DFL);
+    }
     if (limits.fileSizeLimit > 0) {
         // Both survive exec: an ignored signal stays ignored.
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, limits.fileSizeSignal ? SIG_DFL : SIG_IGN);
         const struct rlimit limit = {limits.fileSizeLimit, limits.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             ::_exit(127);
@@ -55,35 +60,49 @@ namespace {
 ProgramResult runCapturing(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& workDir, const std::string& locale,
                            const ProgramLimits& limits, const std::filesystem::path& standardOutput) {
+    return waitForProgram(startProgram(program, arguments, workDir, locale, limits, standardOutput));
+}
+
+}  // namespace
+
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& workDir, const std::string& locale,
+                            const ProgramLimits& limits, const std::filesystem::path& stdoutPath) {
     // The captured streams live beside the work directory, not in it, so that
     // the program sees only the files a test put there.
     static int runNumber = 0;
     std::ostringstream stem;
     stem << workDir.filename().string() << ".run" << ::getpid() << "." << runNumber++;
-    const std::filesystem::path outPath = workDir.parent_path() / (stem.str() + ".out");
-    const std::filesystem::path errPath = workDir.parent_path() / (stem.str() + ".err");
-
-    ProgramResult result;
-    const bool capturesOutput = standardOutput.empty();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        runChild(program, arguments, workDir, locale, limits, capturesOutput ? outPath : standardOutput, errPath);
+    StartedProgram started;
+    started.outPath = stdoutPath.empty() ? workDir.parent_path() / (stem.str() + ".out") : std::filesystem::path{};
+    started.errPath = workDir.parent_path() / (stem.str() + ".err");
+    started.pid = ::fork();
+    if (started.pid == 0) {
+        runChild(program, arguments, workDir, locale, limits, stdoutPath.empty() ? started.outPath : stdoutPath,
+                 started.errPath);
     }
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        result.exitStatus = WEXITSTATUS(status);
-    }
-    if (capturesOutput) {
-        result.out = readText(outPath);
-    }
-    result.err = readText(errPath);
-    std::error_code ignored;
-    std::filesystem::remove(outPath, ignored);
-    std::filesystem::remove(errPath, ignored);
-    return result;
+    return started;
 }
 
-}  // namespace
+ProgramResult waitForProgram(const StartedProgram& started) {
+    ProgramResult result;
+    int status = 0;
+    if (started.pid > 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
+        if (WIFEXITED(status)) {
+            result.exitStatus = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        }
+    }
+    std::error_code ignored;
+    if (!started.outPath.empty()) {
+        result.out = readText(started.outPath);
+        std::filesystem::remove(started.outPath, ignored);
+    }
+    result.err = readText(started.errPath);
+    std::filesystem::remove(started.errPath, ignored);
+    return result;
+}
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& workDir, const std::string& locale,

@@ -1,4 +1,4 @@
-#include "conv/strict_number.h"
+#include "common/strict_number.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int digitValue(char c, int base) {
 
 bool parseStrictNumber(std::string_view text, std::int32_t& value) {
     int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 && text[0] == '0' && text[1] == 'x') {
         base = 16;
         text.remove_prefix(2);
     }

@@ -1,0 +1,18 @@
+#include "command/file_messages.h"
+
+#include <cerrno>
+#include <cstring>
+
+std::string fileErrorReason(const FileError& error) {
+    if (error.number == 0) {
+        return {};
+    }
+    const std::string system = std::strerror(error.number);
+    return "(" + (error.path.empty() ? system : error.path + ": " + system) + ")";
+}
+
+std::string systemErrorReason() { return fileErrorReason({errno, {}}); }
+
+void printFileMessage(Message id, const char* path, const FileError& error) {
+    printChosenMessage(stderr, id, path, fileErrorReason(error));
+}
