@@ -297,7 +297,8 @@ inline constexpr Entry kEntries[] = {
     {Message::ConvSizeUnknown, "入力のサイズ %d byte に合う形状がありません.(扱えるサイズ: %s)\n", pluralBy(0)},
     // A geometry with sectors holds 128 bytes or more: only the input's size can be 1.
     {Message::ConvSizeMismatch, "%s の形状は %d byte ですが, 入力は %d byte です.\n", pluralBy(2)},
-    {Message::ConvTooManyGridSectors, "1トラックのセクタ数 %d が多すぎます.(セクタ番号は1バイトなので %d まで)\n"},
+    {Message::ConvTooManyGridSectors, "1トラックのセクタ数 %d が多すぎます.(セクタ番号は1バイトなので %d まで)\n",
+     pluralBy(0)},
     {Message::ConvFdiHeaderShort, "FDIヘッダが短すぎます.(%d byte)\n", pluralBy(0)},
     // The header size and the file size are at least the header's fields.
     {Message::ConvFdiSizesDisagree, "FDIヘッダのヘッダサイズ %d byte とデータサイズ %d byte の和がファイルサイズ %d byte と違います.\n", pluralBy(1)},

@@ -1,6 +1,7 @@
 #include "conv/d88_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <map>
 #include <span>
@@ -141,7 +142,7 @@ bool readD88Disk(const char* path, std::int32_t diskNumber, DiskModel& disk, Ref
         return false;
     }
     if (!image.openReadOnly(path)) {
-        return refuse(refusal, Problem::CannotOpenInput, path);
+        return refuseFile(refusal, Problem::CannotOpenInput, path, errno);
     }
     if (!image.selectDisk(diskNumber)) {
         return refuse(refusal, Problem::NoSuchDisk);

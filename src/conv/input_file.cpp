@@ -43,6 +43,8 @@ bool readWhole(int descriptor, std::uint8_t* bytes, std::size_t size) {
             continue;
         }
         if (got <= 0) {
+            // A file that ends early gives no reason of the system's.
+            errno = got == 0 ? 0 : errno;
             return false;
         }
         done += static_cast<std::size_t>(got);
@@ -62,9 +64,12 @@ bool InputFile::open(const std::string& path, Refusal& refusal) {
     size_ = 0;
     const Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size < 0) {
-        return refuse(refusal, Problem::CannotOpenInput, path);
+    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0) {
+        return refuseFile(refusal, Problem::CannotOpenInput, path, errno);
+    }
+    // Only a regular file has a size to read whole; a directory says so.
+    if (!S_ISREG(status.st_mode) || status.st_size < 0) {
+        return refuseFile(refusal, Problem::CannotOpenInput, path, S_ISDIR(status.st_mode) ? EISDIR : 0);
     }
     if (static_cast<std::uint64_t>(status.st_size) > std::numeric_limits<std::size_t>::max()) {
         return refuse(refusal, Problem::OutOfMemory);
@@ -76,7 +81,7 @@ bool InputFile::open(const std::string& path, Refusal& refusal) {
         return refuse(refusal, Problem::OutOfMemory);
     }
     if (!readWhole(descriptor.get(), bytes.get(), size)) {
-        return refuse(refusal, Problem::InputReadFailed, path);
+        return refuseFile(refusal, Problem::InputReadFailed, path, errno);
     }
     bytes_ = std::move(bytes);
     size_ = size;

@@ -268,10 +268,11 @@ std::vector<RefusalCase> commandLineCases() {
         inputCase("DiskForARawInput", "in.2d", [] { return Bytes(327680, 0); },
                   "--disk は D88 の入力にだけ指定できます.\n", {"--disk", "0"}),
         {"InputMissing", [] { return InputFiles{}; }, {"gone.d88", "out.img"}, "out.img",
-         "入力ファイル gone.d88 をオープンできません.\n"},
+         "入力ファイル gone.d88 をオープンできません.(No such file or directory)\n"},
         {"InputIsADirectory", [] { return InputFiles{}; }, {".", "out.img"}, "out.img",
-         "入力ファイル . をオープンできません.\n"},
-        d88Case("OutputDirectoryMissing", grid, "出力ファイル nowhere/out.img を作成できません.(nowhere: No such file or directory)\n", "nowhere/out.img"),
+         "入力ファイル . をオープンできません.(Is a directory)\n"},
+        d88Case("OutputDirectoryMissing", grid,
+                "出力ファイル nowhere/out.img を作成できません.(nowhere: No such file or directory)\n", "nowhere/out.img"),
     };
 }
 

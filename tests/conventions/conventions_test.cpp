@@ -114,7 +114,7 @@ TEST(Conventions, EnglishLocaleGetsEnglishMessages) {
     run = runProgram(IMGCONV_PATH, {"NEW.D88", "disk.2d"}, dir.path(), english);
     EXPECT_EQ(run.out, "Converted NEW.D88 (d88) to disk.2d (raw) (327680 bytes).\n");
     run = runProgram(IMGCONV_PATH, {"missing.d88", "disk.2d"}, dir.path(), english);
-    EXPECT_EQ(run.err, "Cannot open the input file missing.d88.\n");
+    EXPECT_EQ(run.err, "Cannot open the input file missing.d88.(No such file or directory)\n");
 
     // The C.UTF-8 locale prints the system's own text, as it always did.
     run = runProgram(IMGMINT_PATH, {"2x"}, dir.path(), "C.UTF-8");

@@ -250,3 +250,25 @@ TEST(ImageRewrite, RemoveRefusesAnImageTheUserMayNotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A descriptor the shell opened for the run, named by /dev/fd/N: a pipe to
+// another process (imgconv's output through >(...)) and a file.
+TEST(DescriptorOutput, ImgconvWritesIntoADescriptorTheShellOpened) {
+    TempDir dir;
+    mintBasicImage(dir, "a.d88", kFill);
+    const std::vector<std::pair<std::string, std::string>> scripts = {
+        {"piped.bin", R"("$0" --to raw a.d88 >(cat > piped.bin); wait $!)"},
+        {"fd3.bin", R"("$0" --to raw a.d88 /dev/fd/3 3> fd3.bin)"},
+    };
+    for (const auto& [received, script] : scripts) {
+        SCOPED_TRACE(script);
+        const ProgramResult result = runProgram("/bin/bash", {"-c", script, kImgconv}, dir.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(readFileBytes(dir.file(received)), Bytes(kRawBytes, kFill));
+        EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    }
+}
+
+}  // namespace
