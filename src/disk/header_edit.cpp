@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "common/file_lock.h"
-
 #include "image/disk_directory.h"
 #include "image/file_seek.h"
 

@@ -34,6 +34,15 @@ bool prepareOutput(const OutputPlan& plan, const std::string& target, Replacemen
 }
 
 bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::string> targets) {
+    // One rename replaces a single output or leaves it; only a group needs
+    // the old files kept aside.
+    if (outputs.size() == 1) {
+        if (outputs[0].commit()) {
+            return true;
+        }
+        printFileMessage(Message::ReadOutputWriteFailed, targets[0].c_str(), outputs[0].error());
+        return false;
+    }
     GroupCommitFailure failure;
     if (commitAll(outputs, failure)) {
         return true;
