@@ -385,6 +385,22 @@ constexpr Conversion conversionFor() {
     }
 }
 
+// Hands the kind of each of the text's conversions, in order, to `visit`,
+// which returns false to stop; false when it stopped.
+template <typename Visit>
+constexpr bool forEachConversion(std::string_view text, Visit visit) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '%') {
+            ++at;
+        } else if (at + 1 < text.size() && text[at + 1] == '%') {
+            at += 2;
+        } else if (!visit(conversionAt(text, at))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // How many of the given arguments the text's conversions take, in order and
 // each of the kind given at its place; -1 when they do not fit (a
 // conversion of another kind, or more conversions than arguments).
@@ -392,20 +408,14 @@ template <typename... Args>
 constexpr int argumentsTaken(std::string_view text) {
     constexpr Conversion given[] = {conversionFor<Args>()..., Conversion::Invalid};
     std::size_t used = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] != '%') {
-            ++at;
-        } else if (at + 1 < text.size() && text[at + 1] == '%') {
-            at += 2;
-        } else {
-            const Conversion wanted = conversionAt(text, at);
-            if (wanted == Conversion::Invalid || used == sizeof...(Args) || given[used] != wanted) {
-                return -1;
-            }
-            ++used;
+    const bool fits = forEachConversion(text, [&](Conversion wanted) {
+        if (wanted == Conversion::Invalid || used == sizeof...(Args) || given[used] != wanted) {
+            return false;
         }
-    }
-    return static_cast<int>(used);
+        ++used;
+        return true;
+    });
+    return fits ? static_cast<int>(used) : -1;
 }
 
 // Whether the text takes exactly these arguments.
@@ -424,15 +434,8 @@ constexpr bool fitsLeadingArguments(std::string_view text) {
 // Every conversion in the table is one the formatter knows.
 constexpr bool conversionsKnown() {
     for (const Entry& entry : kEntries) {
-        const std::string_view text = entry.text;
-        for (std::size_t at = 0; at < text.size();) {
-            if (text[at] != '%') {
-                ++at;
-            } else if (at + 1 < text.size() && text[at + 1] == '%') {
-                at += 2;
-            } else if (conversionAt(text, at) == Conversion::Invalid) {
-                return false;
-            }
+        if (!forEachConversion(entry.text, [](Conversion kind) { return kind != Conversion::Invalid; })) {
+            return false;
         }
     }
     return true;
@@ -443,19 +446,15 @@ static_assert(conversionsKnown(), "a message uses a conversion other than %d, %X
 // it has fewer.
 constexpr Conversion conversionNumber(std::string_view text, int wanted) {
     int seen = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] != '%') {
-            ++at;
-        } else if (at + 1 < text.size() && text[at + 1] == '%') {
-            at += 2;
-        } else {
-            const Conversion kind = conversionAt(text, at);
-            if (seen++ == wanted) {
-                return kind;
-            }
+    Conversion found = Conversion::Invalid;
+    forEachConversion(text, [&seen, &found, wanted](Conversion kind) {
+        if (seen++ != wanted) {
+            return true;
         }
-    }
-    return Conversion::Invalid;
+        found = kind;
+        return false;
+    });
+    return found;
 }
 
 // Every count a text names is one of its numbers.

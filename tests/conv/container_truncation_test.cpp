@@ -79,15 +79,6 @@ InProcessRun convertInProcess(const std::string& format, const std::string& inpu
     return run;
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ContainerTruncation : public ::testing::TestWithParam<SweepFile> {
 protected:
     TempDir dir;

@@ -36,15 +36,6 @@ BetweenInputReads cutAfterFirstRead(const std::filesystem::path& path, off_t len
     };
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(InputFile, ReadsAFileOfSeveralChunksWhole) {
     TempDir dir;
     const Bytes bytes = patternBytes(2 * kInputReadChunk + 123, 9);

@@ -51,13 +51,8 @@ inline bool canRunAsNobody() { return runningAsRoot() && ::access(kSetpriv.c_str
 // The names in the directory that start with a dot: temporary files and the
 // copies of old files that a run must not leave behind.
 inline std::vector<std::string> hiddenFiles(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.empty() && name[0] == '.') {
-            names.push_back(name);
-        }
-    }
+    std::vector<std::string> names = namesIn(directory);
+    std::erase_if(names, [](const std::string& name) { return name.empty() || name[0] != '.'; });
     return names;
 }
 

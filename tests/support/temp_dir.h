@@ -26,3 +26,6 @@ private:
 Bytes readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 bool fileExists(const std::filesystem::path& path);
+
+// The names in the directory, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
