@@ -104,16 +104,6 @@ const char* typedTextCharset() {
     return "UTF-8";
 }
 
-}  // namespace
-
-ConsoleCharset consoleCharset() { return charsetNamed(nl_langinfo(CODESET)); }
-
-bool consoleUsesShiftJis() { return consoleCharset() == ConsoleCharset::ShiftJis; }
-
-std::string utf8ToShiftJis(std::string_view utf8) { return convertFromUtf8(shiftJisConverter(), utf8); }
-
-std::string utf8ToEucJp(std::string_view utf8) { return convertFromUtf8(eucJpConverter(), utf8); }
-
 // Converts the whole text strictly: any byte sequence that is no character
 // in `from`, or any character without a form in `to`, fails it all.
 bool convertStrictly(const char* to, const char* from, std::string_view text, std::string& converted) {
@@ -137,6 +127,14 @@ bool convertStrictly(const char* to, const char* from, std::string_view text, st
     iconv_close(converter);
     return whole;
 }
+
+}  // namespace
+
+ConsoleCharset consoleCharset() { return charsetNamed(nl_langinfo(CODESET)); }
+
+std::string utf8ToShiftJis(std::string_view utf8) { return convertFromUtf8(shiftJisConverter(), utf8); }
+
+std::string utf8ToEucJp(std::string_view utf8) { return convertFromUtf8(eucJpConverter(), utf8); }
 
 bool consoleTextToShiftJis(std::string_view text, std::string& shiftJis) {
     return convertStrictly("CP932", typedTextCharset(), text, shiftJis);

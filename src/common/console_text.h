@@ -15,8 +15,6 @@ enum class ConsoleCharset { Utf8, ShiftJis, EucJp };
 // are ASCII, which every character set holds).
 ConsoleCharset consoleCharset();
 
-bool consoleUsesShiftJis();
-
 // Converts UTF-8 text to Shift_JIS (code page 932) or EUC-JP. Characters
 // that have no form there are replaced by '?'.
 std::string utf8ToShiftJis(std::string_view utf8);

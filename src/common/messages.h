@@ -35,9 +35,9 @@ enum class Message {
     OutputWriteFailed,
     FormatResult,
     // imgpoke
-    PasteUsageTitle,
+    UsageTitle,  // also imgpeek's and imgdisk's
     PasteUsage,
-    PasteUsageSingleSided,
+    SingleSidedOptionUsage,  // also imgpeek's
     CannotOpenImage,
     NoSuchDisk,
     TrackOutOfRange,
@@ -50,15 +50,15 @@ enum class Message {
     ImageWriteShort,
     ImageCloseFailed,
     PasteResult,
-    // imgpeek (its usage block also uses PasteUsageTitle and PasteUsageSingleSided)
+    // imgpeek
     PeekUsageDiskList,
     PeekUsageTrackList,
     PeekUsageRead,
     NegativeLength,
     LengthBeyondDisk,
     OutputIsImage,
-    CannotOpenReadOutput,
-    ReadOutputWriteFailed,
+    NamedOutputCannotOpen,   // also imgdisk's
+    NamedOutputWriteFailed,  // also imgdisk's
     ImageReadShort,
     PeekResult,
     SoundDiskCount,
@@ -71,9 +71,7 @@ enum class Message {
     NamedImageEditFailed,
     OutputNotRestored,
     OutputNotRemoved,
-    // imgdisk (its usage block also uses PasteUsageTitle; it also uses
-    // CannotOpenImage, NoSuchDisk, CannotOpenReadOutput,
-    // ReadOutputWriteFailed, ImageReadFailed and BadDiskNumber)
+    // imgdisk (it also uses NoSuchDisk and BadDiskNumber)
     DiskUsageExtract,
     DiskUsageSplit,
     DiskUsageJoin,
@@ -199,9 +197,9 @@ inline constexpr Entry kEntries[] = {
     {Message::OutputWriteFailed, "ファイルの書き込みに失敗しました.\n"},
     {Message::FormatResult, "%s : [%s] %d tracks %d sectors (N=%d)\n"},
 
-    {Message::PasteUsageTitle, "Usage:\n"},
+    {Message::UsageTitle, "Usage:\n"},
     {Message::PasteUsage, "Usage: imgpoke (-s) [d88file] [targetfile] [diskno] [track] [Sector]\n"},
-    {Message::PasteUsageSingleSided, "     -s : 片面モード\n"},
+    {Message::SingleSidedOptionUsage, "     -s : 片面モード\n"},
     {Message::CannotOpenImage, "D88ファイルをオープンできません.\n"},
     {Message::NoSuchDisk, "指定のディスクがありません.\n"},
     {Message::TrackOutOfRange, "トラックの指定が範囲外です.\n"},
@@ -221,8 +219,8 @@ inline constexpr Entry kEntries[] = {
     {Message::NegativeLength, "読み込むサイズは0以上で指定してください.\n"},
     {Message::LengthBeyondDisk, "読み込むサイズがディスクのサイズを超えています.(ディスクサイズ: %d byte)\n", pluralBy(0)},
     {Message::OutputIsImage, "出力ファイルにD88ファイル自身は指定できません.\n"},
-    {Message::CannotOpenReadOutput, "%s : 出力ファイルをオープンできません.%s\n"},
-    {Message::ReadOutputWriteFailed, "%s : 出力ファイルへの書き込みに失敗しました.%s\n"},
+    {Message::NamedOutputCannotOpen, "%s : 出力ファイルをオープンできません.%s\n"},
+    {Message::NamedOutputWriteFailed, "%s : 出力ファイルへの書き込みに失敗しました.%s\n"},
     {Message::ImageReadShort, "D88イメージからの読み込みに失敗しました.(読み込んだサイズ: %d byte)\n", pluralBy(0)},
     {Message::PeekResult, "diskno:%2d track:%2d sector:%2d から %dbyte 読み込みました.\n", pluralBy(3)},
     {Message::SoundDiskCount, "D88ディスクとして正しいヘッダ: %d / %d 枚\n"},

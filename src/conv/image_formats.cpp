@@ -62,7 +62,8 @@ constexpr bool kOneDisk = false;
 constexpr bool kNeedsGeometry = true;
 constexpr bool kDescribesItself = false;
 
-// Raw first: the fallback for every other extension.
+// In the order the usage block and the refusals list their names; raw,
+// which no extension chooses, is the fallback (kRawFormat).
 const ImageFormat kFormats[] = {
     {"d88", kD88Extensions, readD88, writeD88Image, kSeveralDisks, kDescribesItself},
     {"raw", {}, readRaw, writeRawImage, kOneDisk, kNeedsGeometry},
@@ -77,8 +78,6 @@ const ImageFormat kFormats[] = {
 constexpr std::size_t kRawFormat = 1;
 
 }  // namespace
-
-std::span<const ImageFormat> imageFormats() { return kFormats; }
 
 const ImageFormat* findImageFormat(std::string_view name) {
     std::string lower(name);

@@ -33,8 +33,6 @@ struct ImageFormat {
     bool needsGeometry;      // takes --media
 };
 
-std::span<const ImageFormat> imageFormats();
-
 // The format of that name (any letter case), or null.
 const ImageFormat* findImageFormat(std::string_view name);
 

@@ -9,7 +9,7 @@
 
 bool prepareOutput(const OutputPlan& plan, const std::string& target, ReplacementFile& output) {
     if (!output.begin(target)) {
-        printFileMessage(Message::CannotOpenReadOutput, target.c_str(), output.error());
+        printFileMessage(Message::NamedOutputCannotOpen, target.c_str(), output.error());
         return false;
     }
     for (const OutputPiece& piece : plan) {
@@ -22,12 +22,12 @@ bool prepareOutput(const OutputPlan& plan, const std::string& target, Replacemen
         }
         if (outcome == CopyOutcome::WriteFailed) {
             output.abandon();
-            printFileMessage(Message::ReadOutputWriteFailed, target.c_str(), output.error());
+            printFileMessage(Message::NamedOutputWriteFailed, target.c_str(), output.error());
             return false;
         }
     }
     if (!output.finish()) {
-        printFileMessage(Message::ReadOutputWriteFailed, target.c_str(), output.error());
+        printFileMessage(Message::NamedOutputWriteFailed, target.c_str(), output.error());
         return false;
     }
     return true;
@@ -40,14 +40,14 @@ bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::stri
         if (outputs[0].commit()) {
             return true;
         }
-        printFileMessage(Message::ReadOutputWriteFailed, targets[0].c_str(), outputs[0].error());
+        printFileMessage(Message::NamedOutputWriteFailed, targets[0].c_str(), outputs[0].error());
         return false;
     }
     GroupCommitFailure failure;
     if (commitAll(outputs, failure)) {
         return true;
     }
-    printFileMessage(Message::ReadOutputWriteFailed, targets[failure.failedOutput].c_str(), failure.error);
+    printFileMessage(Message::NamedOutputWriteFailed, targets[failure.failedOutput].c_str(), failure.error);
     for (const auto& [output, keptOldFile] : failure.notRestored) {
         if (keptOldFile.empty()) {
             printMessage<Message::OutputNotRemoved>(stderr, targets[output]);

@@ -5,9 +5,9 @@
 namespace {
 
 constexpr Message kUsageLines[] = {
-    Message::PasteUsageTitle,  Message::DiskUsageExtract, Message::DiskUsageSplit,
-    Message::DiskUsageJoin,    Message::DiskUsageRemove,  Message::DiskUsageMove,
-    Message::DiskUsageName,    Message::DiskUsageProtect, Message::DiskUsageMedia,
+    Message::UsageTitle,    Message::DiskUsageExtract, Message::DiskUsageSplit,
+    Message::DiskUsageJoin, Message::DiskUsageRemove,  Message::DiskUsageMove,
+    Message::DiskUsageName, Message::DiskUsageProtect, Message::DiskUsageMedia,
 };
 
 }  // namespace

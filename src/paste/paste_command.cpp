@@ -25,9 +25,9 @@ constexpr std::size_t kSourceBufferSize = 737280;
 using SourceBuffer = std::array<std::uint8_t, kSourceBufferSize>;
 
 void printUsage(std::FILE* stream) {
-    printMessage<Message::PasteUsageTitle>(stream);
+    printMessage<Message::UsageTitle>(stream);
     printMessage<Message::PasteUsage>(stream);
-    printMessage<Message::PasteUsageSingleSided>(stream);
+    printMessage<Message::SingleSidedOptionUsage>(stream);
 }
 
 enum class SourceRead { Read, CannotOpen, Failed, TooLarge };

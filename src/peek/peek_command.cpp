@@ -32,11 +32,11 @@ constexpr std::string_view kSingleSidedOption = "-s";
 enum ReadArgument : int { kImagePath = 1, kDiskNumber = 2, kTrack = 3, kSector = 4, kLength = 5, kOutputPath = 6 };
 
 void printUsage(std::FILE* stream) {
-    printMessage<Message::PasteUsageTitle>(stream);
+    printMessage<Message::UsageTitle>(stream);
     printMessage<Message::PeekUsageDiskList>(stream);
     printMessage<Message::PeekUsageTrackList>(stream);
     printMessage<Message::PeekUsageRead>(stream);
-    printMessage<Message::PasteUsageSingleSided>(stream);
+    printMessage<Message::SingleSidedOptionUsage>(stream);
 }
 
 // Standard output must have taken the whole listing, and the image must

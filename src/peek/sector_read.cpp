@@ -61,7 +61,7 @@ int readSectorsToFile(const SectorReadRequest& request) {
     }
     ReplacementFile output;
     if (!output.begin(request.outputPath)) {
-        printFileMessage(Message::CannotOpenReadOutput, request.outputPath, output.error());
+        printFileMessage(Message::NamedOutputCannotOpen, request.outputPath, output.error());
         return kExitFailure;
     }
     // Each sector goes out as it is read; a write that fails ends the run.
@@ -76,7 +76,7 @@ int readSectorsToFile(const SectorReadRequest& request) {
     // What was read is kept even when the read ended early: the message
     // below says how much of it there is.
     if (!output.commit()) {
-        printFileMessage(Message::ReadOutputWriteFailed, request.outputPath, output.error());
+        printFileMessage(Message::NamedOutputWriteFailed, request.outputPath, output.error());
         return kExitFailure;
     }
     if (!readClean) {

@@ -88,12 +88,12 @@ TEST(ConsoleText, TypedTextAtAnEucJpConsoleBecomesShiftJis) {
 
 TEST(ConsoleText, RecognisesShiftJisLocalesOnly) {
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    EXPECT_FALSE(consoleUsesShiftJis());
+    EXPECT_NE(consoleCharset(), ConsoleCharset::ShiftJis);
     if (std::setlocale(LC_ALL, "ja_JP.SJIS") == nullptr) {
         std::setlocale(LC_ALL, "C");
         GTEST_SKIP() << "no ja_JP.SJIS locale on this machine (localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS)";
     }
-    EXPECT_TRUE(consoleUsesShiftJis());
+    EXPECT_EQ(consoleCharset(), ConsoleCharset::ShiftJis);
     if (std::setlocale(LC_ALL, "ja_JP.eucJP") != nullptr) {
         EXPECT_EQ(consoleCharset(), ConsoleCharset::EucJp);
     }

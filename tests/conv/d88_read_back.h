@@ -1,11 +1,13 @@
 // A D88 file read back through the image layer's reader (D88Image and its
 // record cursor): the first disk's header fields, and each present track's
-// records as stored, header fields and data.
+// records as stored, header fields and data (taken from the file at the
+// positions the cursor gives).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -30,6 +32,7 @@ inline ReadBackDisk readBackD88(const std::filesystem::path& path) {
     const std::string name = path.string();
     EXPECT_TRUE(image.openReadOnly(name.c_str()));
     EXPECT_TRUE(image.selectDisk(0));
+    std::ifstream file(path, std::ios::binary);
     disk.mediaCode = image.mediaType();
     disk.writeProtect = image.writeProtection();
     for (int index = 0; index < d88::kTrackTableEntries; ++index) {
@@ -42,7 +45,9 @@ inline ReadBackDisk readBackD88(const std::filesystem::path& path) {
         ReadBackRecord record;
         while (cursor.next(record.header)) {
             record.data.assign(static_cast<std::size_t>(record.header.dataLength), 0);
-            image.readBytes(record.header.dataPosition(), record.data.data(), record.data.size());
+            file.seekg(static_cast<std::streamoff>(record.header.dataPosition()));
+            file.read(reinterpret_cast<char*>(record.data.data()), static_cast<std::streamsize>(record.data.size()));
+            EXPECT_TRUE(file.good()) << "track " << index << ": a record's data run past the end of the file";
             records.push_back(record);
             if (static_cast<std::int32_t>(records.size()) >= records.front().header.count) {
                 break;

@@ -5,12 +5,23 @@
 
 #include <vector>
 
+#include "conv/byte_sink.h"
 #include "conv/d88_writer.h"
 #include "conv/grid_disk.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
 
 namespace {
+
+// Keeps the bytes a writer gives it.
+class MemorySink : public ByteSink {
+public:
+    void write(const std::uint8_t* bytes, std::size_t length) override {
+        this->bytes.insert(this->bytes.end(), bytes, bytes + length);
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
 
 std::vector<ImageGeometry> geometries() {
     std::vector<ImageGeometry> all;
