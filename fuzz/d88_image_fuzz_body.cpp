@@ -27,7 +27,7 @@ enum Violation : int {
     kCloseFailed = 10,           // closing an in-memory file failed
     kScratchUnusable = 11,
     kReadOnlyWriteTaken = 12,    // a write through a read-only open reported bytes written
-    kSweepInconsistent = 13,     // a sweep's record count or track presence disagrees with itself
+    kWalkInconsistent = 13,      // a walk passed its cap, or a track that is not there gave records
     kHeaderChanged = 14,         // a write touched a listed disk's header
 };
 
@@ -41,18 +41,13 @@ constexpr std::int32_t kBelowTable = -1;
 constexpr std::int32_t kAboveTable = 164;
 
 struct RunRequest {
-    std::int32_t trackIndex = 0;
-    std::int32_t cylinder = 0;
-    std::int32_t head = 0;
-    std::int32_t sectorNumber = 0;
-    std::int32_t sizeCode = 0;
+    SectorAddress address;
     std::int32_t length = 0;
 };
 
 struct FuzzControl {
     bool singleSided = false;
     bool readOnlyWrite = false;
-    bool sweptAtOnce = false;  // runs walk no track alone: they sweep at once
     std::int32_t firstSector = 1;
     std::int32_t lastSector = 16;
     std::int32_t lastTrack = 163;
@@ -60,7 +55,7 @@ struct FuzzControl {
 };
 
 // Control bytes: flags (1 single-sided, 2 a write through the read-only
-// open, 4 runs swept at once), first sector, last sector, last track, then
+// open; 4 is ignored, kept by older seeds), first sector, last sector, last track, then
 // per run track index (shifted so that negative ones occur), C, H, R, N and
 // a 16-bit length. Missing bytes read as 0.
 FuzzControl readControl(const std::uint8_t* data, std::size_t size) {
@@ -69,13 +64,12 @@ FuzzControl readControl(const std::uint8_t* data, std::size_t size) {
     FuzzControl control;
     control.singleSided = (bytes[0] & 1) != 0;
     control.readOnlyWrite = (bytes[0] & 2) != 0;
-    control.sweptAtOnce = (bytes[0] & 4) != 0;
     control.firstSector = bytes[1];
     control.lastSector = bytes[2];
     control.lastTrack = bytes[3];
     for (std::size_t i = 0; i < control.runs.size(); ++i) {
         const std::uint8_t* run = bytes.data() + 4 + i * 7;
-        control.runs[i] = {run[0] - 8, run[1], run[2], run[3], run[4], run[5] | run[6] << 8};
+        control.runs[i] = {{run[0] - 8, run[1], run[2], run[3], run[4]}, run[5] | run[6] << 8};
     }
     return control;
 }
@@ -106,23 +100,18 @@ int listEveryTrack(D88Image& image) {
     return kFine;
 }
 
-// Counts the records of every track in one sweep.
-struct RecordCount {
-    std::int64_t records = 0;
-    bool add(const RecordHeader&, const int&) {
-        ++records;
-        return false;
-    }
-    void addRepeats(const RecordHeader&, std::int64_t repeats, const int&) { records += repeats; }
-    void append(const RecordCount& later) { records += later.records; }
-};
-
+// Walks every track index, absent ones too: a walk never passes its cap, and
+// one from a track that is not there gives nothing.
 int walkEveryTrack(D88Image& image) {
-    const SweepResult<RecordCount> swept = image.sweepTracks<RecordCount>(0);
-    for (std::size_t index = 0; index < swept.walks.size(); ++index) {
-        const SweptWalk<RecordCount>& walk = swept.walks[index];
-        if (walk.records != walk.summary.records || (walk.end == WalkEnd::NoTrack) == image.hasTrack(static_cast<std::int32_t>(index))) {
-            return kSweepInconsistent;
+    for (std::int32_t index = kBelowTable; index <= kAboveTable; ++index) {
+        TrackWalk walk = image.trackWalk(index);
+        RecordHeader record;
+        while (walk.next(record)) {
+        }
+        const bool present = image.hasTrack(index);
+        if (walk.taken() > kWalkRecordCap || (!present && walk.taken() != 0) ||
+            (walk.stop() == WalkStop::Cap && walk.taken() != kWalkRecordCap)) {
+            return kWalkInconsistent;
         }
     }
     return kFine;
@@ -135,15 +124,13 @@ void applyControl(D88Image& image, const FuzzControl& control) {
 }
 
 int writeRun(D88Image& image, const RunRequest& run) {
-    const std::int32_t wrote = image.writeSectors(run.trackIndex, run.cylinder, run.head, run.sectorNumber, run.sizeCode,
-                                                  runSource(), run.length);
+    const std::int32_t wrote = image.writeSectors(run.address, runSource(), run.length);
     return wrote < 0 || wrote > run.length ? kRunOverlong : kFine;
 }
 
 int readRun(D88Image& image, const RunRequest& run) {
     std::vector<std::uint8_t> destination(static_cast<std::size_t>(run.length));
-    const std::int32_t got = image.readSectors(run.trackIndex, run.cylinder, run.head, run.sectorNumber, run.sizeCode,
-                                               destination.data(), run.length);
+    const std::int32_t got = image.readSectors(run.address, destination.data(), run.length);
     return got < 0 || got > run.length ? kRunOverlong : kFine;
 }
 
@@ -151,7 +138,7 @@ int readRun(D88Image& image, const RunRequest& run) {
 int writeAndReadBack(D88Image& image, const RunRequest& run) {
     const std::uint8_t* source = runSource() + 7;
     const std::int32_t wrote =
-        image.writeSector(run.trackIndex, run.cylinder, run.head, run.sectorNumber, run.sizeCode, source, run.length);
+        image.writeSector(run.address, source, run.length);
     if (wrote < 0 || wrote > run.length) {
         return kRunOverlong;
     }
@@ -160,7 +147,7 @@ int writeAndReadBack(D88Image& image, const RunRequest& run) {
     }
     std::vector<std::uint8_t> back(static_cast<std::size_t>(wrote));
     const std::int32_t got =
-        image.readSector(run.trackIndex, run.cylinder, run.head, run.sectorNumber, run.sizeCode, back.data(), wrote);
+        image.readSector(run.address, back.data(), wrote);
     return got == wrote && std::equal(back.begin(), back.end(), source) ? kFine : kReadBackDiffers;
 }
 
@@ -185,8 +172,7 @@ int inspectReadOnly(const ScratchFile& file, const Bytes& before, std::int32_t d
     if (control.readOnlyWrite) {
         applyControl(image, control);
         const RunRequest& run = control.runs[0];
-        if (image.writeSectors(run.trackIndex, run.cylinder, run.head, run.sectorNumber, run.sizeCode, runSource(),
-                               run.length) != 0) {
+        if (image.writeSectors(run.address, runSource(), run.length) != 0) {
             return kReadOnlyWriteTaken;
         }
     }
@@ -241,13 +227,6 @@ int runD88ImageFuzzInput(const std::uint8_t* data, std::size_t size) {
         return kScratchUnusable;
     }
     const std::vector<ListedDisk> disks = listDisks(file.contents());
-    // Small inputs reach the sweep that answers runs over long tracks only
-    // when no record is walked track by track first.
-    struct SweepBudget {
-        std::int64_t own;
-        explicit SweepBudget(bool sweptAtOnce) : own(setRecordsBeforeWholeSweep(sweptAtOnce ? 0 : -1)) {}
-        ~SweepBudget() { setRecordsBeforeWholeSweep(own); }
-    } budget(control.sweptAtOnce);
     {
         D88Image image;
         if (!image.open(file.path().c_str())) {

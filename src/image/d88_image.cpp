@@ -1,7 +1,6 @@
 #include "image/d88_image.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
 
 #include "d88/byte_order.h"
@@ -16,13 +15,6 @@ using RecordHeaderBytes = std::array<std::uint8_t, SectorRecord::headerSize>;
 
 constexpr int kIdentityByteLimit = 0xFF;
 
-// Records a run may walk track by track before the rest of its tracks are
-// swept at once: about 1 MiB of record headers, far more than any sound
-// disk holds, so only a damaged image ever reaches the whole sweep, and
-// then at most this much has been walked twice.
-constexpr std::int64_t kRecordsBeforeWholeSweep = 65536;
-std::int64_t recordsBeforeWholeSweep = kRecordsBeforeWholeSweep;
-
 // The stream's length, measured once; only writes into a record that the end
 // of the file cuts short change it, and they keep it up to date.
 std::int64_t measureLength(std::FILE* file) {
@@ -36,12 +28,6 @@ std::int64_t measureLength(std::FILE* file) {
 bool isIdentityByte(std::int32_t value) { return value >= 0 && value <= kIdentityByteLimit; }
 
 }  // namespace
-
-std::int64_t setRecordsBeforeWholeSweep(std::int64_t records) {
-    const std::int64_t before = recordsBeforeWholeSweep;
-    recordsBeforeWholeSweep = records < 0 ? kRecordsBeforeWholeSweep : records;
-    return before;
-}
 
 bool D88Image::open(const char* path) { return openWithMode(path, true); }
 
@@ -79,8 +65,7 @@ bool D88Image::readDiskHeader(std::int64_t position, DiskHeaderBytes& header) {
 }
 
 bool D88Image::close() {
-    search.clear();
-    runPlan.clear();
+    runTrack.clear();
     if (file == nullptr) {
         return true;
     }
@@ -99,8 +84,7 @@ void D88Image::clearSelection() {
     diskSize = 0;
     trackOffsets.fill(0);
     nameBuffer.fill('\0');
-    search.clear();
-    runPlan.clear();
+    runTrack.clear();
 }
 
 bool D88Image::selectDisk(std::int32_t number) {
@@ -154,17 +138,18 @@ std::int32_t D88Image::trackEntry(std::int32_t trackIndex) const {
 }
 
 // Each record's own count is its stop test; a count of 0 or any other
-// mismatch lets the listing go on, bounded by the buffer and the file.
+// mismatch lets the listing go on, bounded by the buffer, the file and the
+// walk's cap.
 std::int32_t D88Image::readSectorIds(std::int32_t trackIndex, std::uint8_t* out, std::int32_t capacity) {
     const std::int64_t start = trackStart(trackIndex);
     if (start < 0) {
         return 0;
     }
-    RecordCursor cursor(window, start);
+    TrackWalk walk(window, start);
     RecordHeader record;
     std::int32_t stored = 0;
     for (std::int64_t i = 0; stored + static_cast<std::int64_t>(d88::SectorId::size) <= capacity; ++i) {
-        if (!cursor.next(record)) {
+        if (!walk.next(record)) {
             break;
         }
         std::uint8_t* id = out + stored;
@@ -180,48 +165,24 @@ std::int32_t D88Image::readSectorIds(std::int32_t trackIndex, std::uint8_t* out,
     return stored;
 }
 
-// While the walks stay short, as on any sound disk, each track is walked
-// when the run reaches it (with every planned track that shares its first
-// record), so a short paste reads no more than it must. Once the run has
-// walked its budget, one sweep answers the rest of it.
-bool D88Image::prepareTrackByTrack(std::int64_t start, std::uint8_t sizeCode) {
-    const std::int64_t budgetLeft = recordsBeforeWholeSweep - runWalkedRecords;
-    if (budgetLeft <= 0) {
-        return false;
+// Inside a run, one walk of the track answers every search on it
+// (track_search.h); elsewhere each search walks afresh.
+RecordData D88Image::findRecord(const SectorAddress& address) {
+    const std::int64_t start = trackStart(address.trackIndex);
+    if (start < 0 || !isIdentityByte(address.cylinder) || !isIdentityByte(address.head) ||
+        !isIdentityByte(address.sectorNumber) || !isIdentityByte(address.sizeCode)) {
+        return {};
     }
-    std::vector<PlannedTrack> sharing;
-    std::copy_if(runPlan.begin(), runPlan.end(), std::back_inserter(sharing),
-                 [&](const PlannedTrack& track) { return track.start == start; });
-    if (!search.prepare(window, sharing, sizeCode, budgetLeft)) {
-        runWalkedRecords = recordsBeforeWholeSweep;
-        return false;
+    const d88::SectorId wanted{static_cast<std::uint8_t>(address.cylinder), static_cast<std::uint8_t>(address.head),
+                               static_cast<std::uint8_t>(address.sectorNumber),
+                               static_cast<std::uint8_t>(address.sizeCode)};
+    if (!inRun) {
+        return searchTrack(window, start, wanted);
     }
-    runWalkedRecords += search.recordsWalked();
-    return true;
-}
-
-const RecordData* D88Image::findRecord(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                       std::int32_t sectorNumber, std::int32_t sizeCode) {
-    const std::int64_t start = trackStart(trackIndex);
-    if (start < 0 || !isIdentityByte(cylinder) || !isIdentityByte(head) || !isIdentityByte(sectorNumber) ||
-        !isIdentityByte(sizeCode)) {
-        return nullptr;
+    if (!runTrack.hold(address.trackIndex, wanted)) {
+        runTrack.walk(window, start, address.trackIndex, wanted);
     }
-    const auto c = static_cast<std::uint8_t>(cylinder);
-    const auto h = static_cast<std::uint8_t>(head);
-    const auto n = static_cast<std::uint8_t>(sizeCode);
-    if (!search.answers(trackIndex, c, h, n)) {
-        const bool planned = sizeCode == runSizeCode &&
-                             std::any_of(runPlan.begin(), runPlan.end(), [&](const PlannedTrack& track) {
-                                 return track.trackIndex == trackIndex && track.cylinder == c && track.head == h;
-                             });
-        if (!planned) {
-            search.prepare(window, {{trackIndex, start, c, h}}, n);
-        } else if (!prepareTrackByTrack(start, n)) {
-            search.prepare(window, runPlan, n);
-        }
-    }
-    return search.find(trackIndex, static_cast<std::uint8_t>(sectorNumber));
+    return runTrack.find(wanted.sectorNumber);
 }
 
 // After the selected disk's header and before its declared end, starting
@@ -232,47 +193,37 @@ bool D88Image::insideWritableArea(std::int64_t position, std::int64_t length) co
     return dataArea().holds(position, length) && position <= fileLength;
 }
 
-RecordData D88Image::pasteShare(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                std::int32_t sectorNumber, std::int32_t sizeCode, std::int32_t limit) {
-    const RecordData* data = findRecord(trackIndex, cylinder, head, sectorNumber, sizeCode);
-    if (data == nullptr) {
-        return {};
+RecordData D88Image::pasteShare(const SectorAddress& address, std::int32_t limit) {
+    const RecordData data = findRecord(address);
+    const std::int32_t share = std::min(data.length, limit);
+    if (share <= 0 || !insideWritableArea(data.position, share)) {
+        return {0, 0};
     }
-    const std::int32_t share = std::min(data->length, limit);
-    if (share <= 0 || !insideWritableArea(data->position, share)) {
-        return {};
-    }
-    return {data->position, share};
+    return {data.position, share};
 }
 
-std::int32_t D88Image::writeSector(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                   std::int32_t sectorNumber, std::int32_t sizeCode, const std::uint8_t* source,
-                                   std::int32_t limit) {
-    const RecordData share = pasteShare(trackIndex, cylinder, head, sectorNumber, sizeCode, limit);
-    if (share.length == 0) {
+std::int32_t D88Image::writeShare(const RecordData& share, const std::uint8_t* source) {
+    if (share.length <= 0) {
         return 0;
     }
     const std::int64_t position = share.position;
     const auto written =
         static_cast<std::int32_t>(window.write(position, source, static_cast<std::size_t>(share.length)));
-    const bool grewFile = written > 0 && position + written > fileLength;
-    if (grewFile) {
+    if (written > 0 && position + written > fileLength) {
         fileLength = position + written;
     }
-    search.noteWrite(position, written, grewFile);
     return written;
 }
 
-std::int32_t D88Image::readSector(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                  std::int32_t sectorNumber, std::int32_t sizeCode, std::uint8_t* destination,
-                                  std::int32_t limit) {
-    const RecordData* data = findRecord(trackIndex, cylinder, head, sectorNumber, sizeCode);
-    if (data == nullptr) {
-        return 0;
-    }
-    const std::int32_t transfer = std::min(data->length, limit);
+std::int32_t D88Image::writeSector(const SectorAddress& address, const std::uint8_t* source, std::int32_t limit) {
+    return writeShare(pasteShare(address, limit), source);
+}
+
+std::int32_t D88Image::readSector(const SectorAddress& address, std::uint8_t* destination, std::int32_t limit) {
+    const RecordData data = findRecord(address);
+    const std::int32_t transfer = std::min(data.length, limit);
     if (transfer <= 0) {
         return 0;
     }
-    return static_cast<std::int32_t>(window.read(data->position, destination, static_cast<std::size_t>(transfer)));
+    return static_cast<std::int32_t>(window.read(data.position, destination, static_cast<std::size_t>(transfer)));
 }

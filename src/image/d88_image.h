@@ -15,14 +15,9 @@
 #include "image/disk_soundness.h"
 #include "image/image_window.h"
 #include "image/record_cursor.h"
-#include "image/sector_search.h"
-#include "image/track_sweep.h"
-
-// How many records a run walks track by track before it sweeps the rest of
-// its tracks at once, for every image opened in this process from now on;
-// a negative number restores the program's own. Returns the number before.
-// Tests lower it to send small damaged images through the whole sweep.
-std::int64_t setRecordsBeforeWholeSweep(std::int64_t records);
+#include "image/sector_address.h"
+#include "image/sector_runs.h"
+#include "image/track_search.h"
 
 class D88Image {
 public:
@@ -78,6 +73,8 @@ public:
     // A cursor on the first record of a track, through the same window as
     // every other read and write; check hasTrack first.
     RecordCursor trackCursor(std::int32_t trackIndex) { return RecordCursor(window, trackStart(trackIndex)); }
+    // The same, capped as every walk of a track is (record_cursor.h).
+    TrackWalk trackWalk(std::int32_t trackIndex) { return TrackWalk(window, trackStart(trackIndex)); }
 
     // Copies up to `length` bytes from a file position, fewer where the file
     // ends; returns the bytes copied.
@@ -95,17 +92,6 @@ public:
     // The file's length as it stands, including what writes have added.
     std::int64_t currentFileLength() const { return fileLength; }
 
-    // Walks every track of the selected disk under the sector searches' stop
-    // rules, in one pass (track_sweep.h); one walk per track index.
-    template <class Summary, class Context>
-    SweepResult<Summary> sweepTracks(const Context& context) {
-        std::vector<std::int64_t> starts;
-        for (std::int32_t index = 0; index <= d88::kLastTrackIndex; ++index) {
-            starts.push_back(trackStart(index));
-        }
-        return TrackSweep<Summary, Context>::run(window, starts, context);
-    }
-
     void setSectorRange(std::int32_t first, std::int32_t last) {
         firstSector = first;
         lastSector = last;
@@ -114,7 +100,9 @@ public:
     void setDoubleSided(bool flag) { doubleSided = flag; }
 
     // Stores the C, H, R, N of the track's records, in stored order, 4 bytes
-    // each while another fits; returns the bytes stored.
+    // each while another fits; returns the bytes stored. The listing ends
+    // after the record whose count equals its position, at the end of the
+    // file or after the 65,535th record; it goes on past a count of 0.
     std::int32_t readSectorIds(std::int32_t trackIndex, std::uint8_t* out, std::int32_t capacity);
 
     // Overwrites the start of the data of the sector with this identity with
@@ -122,24 +110,21 @@ public:
     // disk's data area is ever written; a sector whose data the end of the
     // file cuts short is written all the same, and the file grows by what
     // lies beyond its old end, never past the disk's declared end.
-    std::int32_t writeSector(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sectorNumber,
-                             std::int32_t sizeCode, const std::uint8_t* source, std::int32_t limit);
+    std::int32_t writeSector(const SectorAddress& address, const std::uint8_t* source, std::int32_t limit);
 
     // Reads at most `limit` bytes of the sector with this identity; returns
     // the bytes read.
-    std::int32_t readSector(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sectorNumber,
-                            std::int32_t sizeCode, std::uint8_t* destination, std::int32_t limit);
+    std::int32_t readSector(const SectorAddress& address, std::uint8_t* destination, std::int32_t limit);
 
     // Writes `length` bytes across consecutive sectors, tracks, heads and
     // cylinders from the given position, up to the last allowed track index;
-    // returns the bytes written.
-    std::int32_t writeSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sectorNumber,
-                              std::int32_t sizeCode, const std::uint8_t* source, std::int32_t length);
+    // returns the bytes written. Each track is walked once, when the run
+    // enters it (track_search.h).
+    std::int32_t writeSectors(const SectorAddress& start, const std::uint8_t* source, std::int32_t length);
 
     // Reads `length` bytes in the same sector order, ending at the first
     // sector that is missing or shorter than its share; returns the bytes read.
-    std::int32_t readSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sectorNumber,
-                             std::int32_t sizeCode, std::uint8_t* destination, std::int32_t length);
+    std::int32_t readSectors(const SectorAddress& start, std::uint8_t* destination, std::int32_t length);
 
     // Takes one sector's share of a run; false stops the run.
     using SectorSink = std::function<bool(const std::uint8_t* bytes, std::int32_t length)>;
@@ -147,8 +132,7 @@ public:
     // The same run handed over sector by sector, so that a long read needs
     // no buffer of its length; also ends when the sink refuses a share.
     // Returns the bytes the sink took.
-    std::int32_t readSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sectorNumber,
-                             std::int32_t sizeCode, const SectorSink& sink, std::int32_t length);
+    std::int32_t readSectors(const SectorAddress& start, const SectorSink& sink, std::int32_t length);
 
     // Reads back exactly what writeSectors with the same arguments and
     // settings writes: the same positions, the same sectors skipped (missing
@@ -156,39 +140,37 @@ public:
     // the same last track. So whenever a paste of `length` bytes succeeds,
     // this returns those bytes. Ends early only where the file ends inside a
     // share, or the sink refuses one. Returns the bytes the sink took.
-    std::int32_t readSectorsAsPasted(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                     std::int32_t sectorNumber, std::int32_t sizeCode, const SectorSink& sink,
-                                     std::int32_t length);
+    std::int32_t readSectorsAsPasted(const SectorAddress& start, const SectorSink& sink, std::int32_t length);
 
 private:
-    // Visits the run's positions in the order writeSectors does; `move`
-    // takes one position's share (trackIndex, C, H, R, offset into the run,
-    // limit) and returns the bytes it took, or -1 to end the run.
-    template <class Move>
-    std::int32_t runInPasteOrder(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                 std::int32_t sectorNumber, std::int32_t sizeCode, std::int32_t length, Move move);
+    // Marks the span of one run: inside it a search is answered by one walk
+    // of its track, kept until the run moves to another track.
+    class RunScope {
+    public:
+        explicit RunScope(D88Image& image);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        D88Image& image_;
+    };
+    RunSettings runSettings(std::int32_t lastTrack) const;
     bool openWithMode(const char* path, bool writable, DirectoryWalk walk = DirectoryWalk::ThroughSmallSizes);
     // Reads a disk header from the file itself; notes a read error.
     bool readDiskHeader(std::int64_t position, std::array<std::uint8_t, d88::DiskHeader::size>& header);
     void clearSelection();
     // File position of the track's first record, or -1 when the track is absent.
     std::int64_t trackStart(std::int32_t trackIndex) const;
-    // The record a sector search finds, or nullptr.
-    const RecordData* findRecord(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                 std::int32_t sectorNumber, std::int32_t sizeCode);
-    // The tracks a run from this position can reach, up to `lastIndex`, for
-    // the searches to sweep at once.
-    void planRun(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sizeCode,
-                 std::int64_t lastIndex);
+    // The record a sector search finds (not found() when none).
+    RecordData findRecord(const SectorAddress& address);
     bool insideWritableArea(std::int64_t position, std::int64_t length) const;
-    // Prepares the searches of the planned tracks that start at `start`
-    // alone; false when the run's budget for that is spent.
-    bool prepareTrackByTrack(std::int64_t start, std::uint8_t sizeCode);
     // Where a paste's share of at most `limit` bytes goes for this identity:
     // min(data length, limit) bytes of a sector found inside the disk's data
     // area; a length of 0 when there is none.
-    RecordData pasteShare(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                          std::int32_t sectorNumber, std::int32_t sizeCode, std::int32_t limit);
+    RecordData pasteShare(const SectorAddress& address, std::int32_t limit);
+    // Writes a share's bytes; returns the bytes written.
+    std::int32_t writeShare(const RecordData& share, const std::uint8_t* source);
 
     std::FILE* file = nullptr;
     std::int32_t firstSector = 1;
@@ -207,8 +189,6 @@ private:
 
     std::int64_t fileLength = 0;
     ImageWindow window;
-    SectorSearch search;
-    std::vector<PlannedTrack> runPlan;
-    std::int32_t runSizeCode = -1;
-    std::int64_t runWalkedRecords = 0;  // walked track by track so far in this run
+    bool inRun = false;
+    TrackAnswers runTrack;  // the answers of the track the run is on
 };

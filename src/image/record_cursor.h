@@ -1,12 +1,12 @@
 // The one reader of record headers: it stands on a record of a track, reads
 // its 16-byte header through the image window and steps to the record that
-// follows its data. It applies no stop rule of its own; each user (the
+// follows its data. The cursor applies no stop rule of its own; the capped
+// walk below adds the one bound every walk shares, and each user (the
 // identity listing, the sector searches, the track listing) decides where
-// its walk ends.
+// its walk ends below it.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
@@ -33,10 +33,12 @@ public:
 
     // Reads the header at the cursor and steps past its record. False, and no
     // step, when the file does not hold a whole header there.
-    bool next(RecordHeader& header);
+    inline bool next(RecordHeader& header);
 
     // Where the next header would be read.
     std::int64_t position() const { return position_; }
+
+    ImageWindow& window() const { return window_; }
 
 private:
     ImageWindow& window_;
@@ -66,17 +68,60 @@ inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordH
     return true;
 }
 
-// Whether two records' 16 header bytes are the same.
-inline bool sameHeaderBytes(const std::uint8_t* a, const std::uint8_t* b) {
-    return std::memcmp(a, b, d88::SectorRecord::headerSize) == 0;
-}
+// The most records one walk of a track takes. A count field is 16 bits, so
+// a walk that has passed its 65,535th record can never again be stopped by a
+// record's count, only by the end of the file or a count of 0: such a track
+// is damage on any file. Every walk ends there, and a record after the
+// 65,535th of a walk is not on the track. Its use: 164 walks read at most
+// 164 * 65,535 headers, whatever the file's size and layout.
+inline constexpr std::int64_t kWalkRecordCap = 65535;
 
-// How many of the records at header + step, header + 2 * step, ... (at most
-// `most`, all of them held in memory) repeat the 16 header bytes at `header`.
-inline std::int64_t countRepeatedHeaders(const std::uint8_t* header, std::int64_t step, std::int64_t most) {
-    std::int64_t repeats = 0;
-    while (repeats < most && sameHeaderBytes(header, header + (repeats + 1) * step)) {
-        ++repeats;
+// Why a walk gave no further record.
+enum class WalkStop {
+    EndOfFile,  // the file does not hold the next whole header
+    Cap,        // the walk has taken kWalkRecordCap records and another follows
+};
+
+// A cursor that stops after kWalkRecordCap records. Users apply their own
+// stop rules below the cap (sector searches end at a count of 0, the
+// identity listing goes past one).
+class TrackWalk {
+public:
+    TrackWalk(ImageWindow& window, std::int64_t start) : cursor_(window, start) {}
+
+    // The walk's next record; false when there is none (see stop()).
+    bool next(RecordHeader& header) {
+        if (taken_ == kWalkRecordCap) {
+            RecordHeader beyond;
+            stop_ = readRecordHeader(window(), cursor_.position(), beyond) ? WalkStop::Cap : WalkStop::EndOfFile;
+            return false;
+        }
+        if (!cursor_.next(header)) {
+            stop_ = WalkStop::EndOfFile;
+            return false;
+        }
+        ++taken_;
+        return true;
     }
-    return repeats;
+
+    // The records taken so far; the last one taken is at this position on
+    // the track, counted from 1.
+    std::int64_t taken() const { return taken_; }
+    // Valid once next() has returned false.
+    WalkStop stop() const { return stop_; }
+
+private:
+    ImageWindow& window() { return cursor_.window(); }
+
+    RecordCursor cursor_;
+    std::int64_t taken_ = 0;
+    WalkStop stop_ = WalkStop::EndOfFile;
+};
+
+inline bool RecordCursor::next(RecordHeader& header) {
+    if (!readRecordHeader(window_, position_, header)) {
+        return false;
+    }
+    position_ = header.end();
+    return true;
 }

@@ -1,5 +1,5 @@
-// Runs of consecutive sectors, in the order a drive reaches them: sector after
-// sector on a track, then the next track, head and cylinder.
+#include "image/sector_runs.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -52,17 +52,15 @@ void stepToNextTrack(RunPosition& position, bool doubleSided) {
 }
 
 // Moves to the next sector position; returns whether the run left the track.
-bool stepToNextSector(RunPosition& position, std::int32_t firstSector, std::int32_t lastSector, bool doubleSided) {
-    if (position.sectorNumber != lastSector) {
+bool stepToNextSector(RunPosition& position, const RunSettings& settings) {
+    if (position.sectorNumber != settings.lastSector) {
         ++position.sectorNumber;
         return false;
     }
-    stepToNextTrack(position, doubleSided);
-    position.sectorNumber = firstSector;
+    stepToNextTrack(position, settings.doubleSided);
+    position.sectorNumber = settings.firstSector;
     return true;
 }
-
-bool fitsIdentityByte(std::int64_t value) { return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max(); }
 
 // A sector number above both the last sector and every storable one never
 // leaves its track and never matches again.
@@ -72,45 +70,17 @@ bool stuckOnTrack(const RunPosition& position, std::int32_t lastSector) {
 
 }  // namespace
 
-// The track indexes a run can reach are known before it starts: those its
-// stepping visits from the start track up to the last index (the start track
-// itself even above it). Their searches are then answered by one sweep.
-void D88Image::planRun(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head, std::int32_t sizeCode,
-                       std::int64_t lastIndex) {
-    runPlan.clear();
-    runSizeCode = sizeCode;
-    runWalkedRecords = 0;
-    search.clear();
-    // A run that starts outside the table plans nothing; its searches are
-    // then answered track by track.
-    if (trackIndex < 0) {
-        return;
-    }
-    RunPosition position{trackIndex, cylinder, head, 0};
-    for (bool first = true; position.trackIndex <= d88::kLastTrackIndex && (first || position.trackIndex <= lastIndex);
-         first = false) {
-        const std::int64_t start = trackStart(narrow(position.trackIndex));
-        if (start >= 0 && fitsIdentityByte(position.cylinder) && fitsIdentityByte(position.head)) {
-            runPlan.push_back({narrow(position.trackIndex), start, static_cast<std::uint8_t>(position.cylinder),
-                               static_cast<std::uint8_t>(position.head)});
-        }
-        stepToNextTrack(position, doubleSided);
-    }
-}
-
-template <class Move>
-std::int32_t D88Image::runInPasteOrder(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                       std::int32_t sectorNumber, std::int32_t sizeCode, std::int32_t length,
-                                       Move move) {
-    RunPosition position{trackIndex, cylinder, head, sectorNumber};
-    // Beyond the track table nothing can be written, so a run stops there too.
-    const std::int64_t lastWritableTrack = std::min(lastTrackIndex, d88::kLastTrackIndex);
-    planRun(trackIndex, cylinder, head, sizeCode, lastWritableTrack);
+std::int32_t runInDriveOrder(const SectorAddress& start, std::int32_t length, const RunSettings& settings,
+                             const SectorMove& move) {
+    RunPosition position{start.trackIndex, start.cylinder, start.head, start.sectorNumber};
+    // Beyond the track table nothing can be found, so a run stops there too.
+    const std::int64_t lastTrack = std::min(settings.lastTrackIndex, d88::kLastTrackIndex);
     std::int32_t total = 0;
     while (total < length) {
-        const std::int32_t limit = transferSize(sizeCode, length - total);
-        const std::int32_t moved = move(narrow(position.trackIndex), narrow(position.cylinder),
-                                        narrow(position.head), narrow(position.sectorNumber), total, limit);
+        const std::int32_t limit = transferSize(start.sizeCode, length - total);
+        const SectorAddress at{narrow(position.trackIndex), narrow(position.cylinder), narrow(position.head),
+                               narrow(position.sectorNumber), start.sizeCode};
+        const std::int32_t moved = move(at, total, limit);
         if (moved < 0) {
             break;
         }
@@ -118,76 +88,80 @@ std::int32_t D88Image::runInPasteOrder(std::int32_t trackIndex, std::int32_t cyl
         if (total >= length) {
             break;
         }
-        const bool leftTrack = stepToNextSector(position, firstSector, lastSector, doubleSided);
-        if (leftTrack ? position.trackIndex > lastWritableTrack : stuckOnTrack(position, lastSector)) {
+        const bool leftTrack = stepToNextSector(position, settings);
+        if (leftTrack ? position.trackIndex > lastTrack : stuckOnTrack(position, settings.lastSector)) {
             break;
         }
     }
     return total;
 }
 
-std::int32_t D88Image::writeSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                    std::int32_t sectorNumber, std::int32_t sizeCode, const std::uint8_t* source,
-                                    std::int32_t length) {
-    return runInPasteOrder(trackIndex, cylinder, head, sectorNumber, sizeCode, length,
-                           [&](std::int32_t index, std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t offset,
-                               std::int32_t limit) { return writeSector(index, c, h, r, sizeCode, source + offset, limit); });
+// A run walks each track once, when it enters it (track_search.h); the
+// answers live as long as the run.
+D88Image::RunScope::RunScope(D88Image& image) : image_(image) {
+    image_.runTrack.clear();
+    image_.inRun = true;
+}
+
+D88Image::RunScope::~RunScope() {
+    image_.inRun = false;
+    image_.runTrack.clear();
+}
+
+RunSettings D88Image::runSettings(std::int32_t lastTrack) const {
+    return {firstSector, lastSector, lastTrack, doubleSided};
+}
+
+std::int32_t D88Image::writeSectors(const SectorAddress& start, const std::uint8_t* source, std::int32_t length) {
+    const RunScope run(*this);
+    return runInDriveOrder(start, length, runSettings(lastTrackIndex),
+                           [&](const SectorAddress& at, std::int32_t offset, std::int32_t limit) {
+                               return writeShare(pasteShare(at, limit), source + offset);
+                           });
 }
 
 // Each share is the one writeSector would write (pasteShare).
-std::int32_t D88Image::readSectorsAsPasted(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                           std::int32_t sectorNumber, std::int32_t sizeCode, const SectorSink& sink,
-                                           std::int32_t length) {
+std::int32_t D88Image::readSectorsAsPasted(const SectorAddress& start, const SectorSink& sink, std::int32_t length) {
+    const RunScope run(*this);
     std::array<std::uint8_t, std::numeric_limits<std::uint16_t>::max()> sector;
-    return runInPasteOrder(
-        trackIndex, cylinder, head, sectorNumber, sizeCode, length,
-        [&](std::int32_t index, std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t, std::int32_t limit) {
-            const RecordData share = pasteShare(index, c, h, r, sizeCode, limit);
-            if (share.length == 0) {
-                return 0;
-            }
-            const auto size = static_cast<std::size_t>(share.length);
-            if (window.read(share.position, sector.data(), size) != size || !sink(sector.data(), share.length)) {
-                return -1;
-            }
-            return share.length;
-        });
+    return runInDriveOrder(start, length, runSettings(lastTrackIndex),
+                           [&](const SectorAddress& at, std::int32_t, std::int32_t limit) {
+                               const RecordData share = pasteShare(at, limit);
+                               if (share.length <= 0) {
+                                   return 0;
+                               }
+                               const auto size = static_cast<std::size_t>(share.length);
+                               if (window.read(share.position, sector.data(), size) != size ||
+                                   !sink(sector.data(), share.length)) {
+                                   return -1;
+                               }
+                               return share.length;
+                           });
 }
 
-std::int32_t D88Image::readSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                   std::int32_t sectorNumber, std::int32_t sizeCode, std::uint8_t* destination,
-                                   std::int32_t length) {
+std::int32_t D88Image::readSectors(const SectorAddress& start, std::uint8_t* destination, std::int32_t length) {
     std::int32_t total = 0;
     const SectorSink copy = [destination, &total](const std::uint8_t* bytes, std::int32_t count) {
         std::memcpy(destination + total, bytes, static_cast<std::size_t>(count));
         total += count;
         return true;
     };
-    return readSectors(trackIndex, cylinder, head, sectorNumber, sizeCode, copy, length);
+    return readSectors(start, copy, length);
 }
 
-std::int32_t D88Image::readSectors(std::int32_t trackIndex, std::int32_t cylinder, std::int32_t head,
-                                   std::int32_t sectorNumber, std::int32_t sizeCode, const SectorSink& sink,
-                                   std::int32_t length) {
+// Every position must give its whole share; the first that does not ends
+// the run.
+std::int32_t D88Image::readSectors(const SectorAddress& start, const SectorSink& sink, std::int32_t length) {
+    const RunScope run(*this);
     // No record holds more data than its 16-bit length field names, so a
     // larger share is never read whole.
     std::array<std::uint8_t, std::numeric_limits<std::uint16_t>::max()> sector;
-    RunPosition position{trackIndex, cylinder, head, sectorNumber};
-    planRun(trackIndex, cylinder, head, sizeCode, d88::kLastTrackIndex);
-    std::int32_t total = 0;
-    while (total < length) {
-        const std::int32_t size = transferSize(sizeCode, length - total);
-        if (size > static_cast<std::int32_t>(sector.size())) {
-            break;
-        }
-        const std::int32_t got = readSector(narrow(position.trackIndex), narrow(position.cylinder),
-                                            narrow(position.head), narrow(position.sectorNumber), sizeCode,
-                                            sector.data(), size);
-        if (got < size || !sink(sector.data(), size)) {
-            break;
-        }
-        total += size;
-        stepToNextSector(position, firstSector, lastSector, doubleSided);
-    }
-    return total;
+    return runInDriveOrder(start, length, runSettings(d88::kLastTrackIndex),
+                           [&](const SectorAddress& at, std::int32_t, std::int32_t size) {
+                               if (size > static_cast<std::int32_t>(sector.size()) ||
+                                   readSector(at, sector.data(), size) < size || !sink(sector.data(), size)) {
+                                   return -1;
+                               }
+                               return size;
+                           });
 }

@@ -83,8 +83,8 @@ PasteOutcome paste(D88Image& image, const SectorRunRequest& request, const char*
             break;
     }
     outcome.wrote = true;
-    outcome.written = image.writeSectors(start.trackIndex, start.cylinder, start.head, request.sectorNumber,
-                                         start.sizeCode, buffer.data(), outcome.length);
+    const SectorAddress first{start.trackIndex, start.cylinder, start.head, request.sectorNumber, start.sizeCode};
+    outcome.written = image.writeSectors(first, buffer.data(), outcome.length);
     return outcome;
 }
 

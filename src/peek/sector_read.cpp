@@ -68,9 +68,9 @@ int readSectorsToFile(const SectorReadRequest& request) {
     const D88Image::SectorSink writeOut = [&output](const std::uint8_t* bytes, std::int32_t length) {
         return output.write(bytes, static_cast<std::size_t>(length));
     };
-    const std::int32_t got = image.readSectorsAsPasted(start.trackIndex, start.cylinder, start.head,
-                                                       request.run.sectorNumber, start.sizeCode, writeOut,
-                                                       request.length);
+    const SectorAddress first{start.trackIndex, start.cylinder, start.head, request.run.sectorNumber,
+                              start.sizeCode};
+    const std::int32_t got = image.readSectorsAsPasted(first, writeOut, request.length);
     const bool readClean = !image.readFailed();
     image.close();
     // What was read is kept even when the read ended early: the message

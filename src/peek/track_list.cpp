@@ -81,6 +81,7 @@ constexpr MarkRule kMarkRules[] = {
     {&TrackSummary::headDiffers, "head"},
     {&TrackSummary::outsideDisk, "outside"},
     {&TrackSummary::cutByEndOfFile, "eof"},
+    {&TrackSummary::capped, "cap"},
 };
 
 std::string marks(const TrackSummary& summary) {

@@ -1,5 +1,5 @@
-// What the listing tells about one track, gathered in one sweep over the
-// record headers of every track of the disk.
+// What the listing tells about one track, gathered from one capped walk of
+// its record headers under the sector searches' stop rules.
 #pragma once
 
 #include <algorithm>
@@ -25,14 +25,12 @@ struct SmallestValues {
             insert(value);
         }
     }
-    void append(const SmallestValues& later);
 
 private:
     void insert(std::int32_t value);
 };
 
-// The records of a stretch of a track, summarised so that two stretches can
-// be joined (see track_sweep.h).
+// The records of a track's walk, summarised.
 struct RecordsSummary {
     static constexpr int kStoredOrderShown = 64;
 
@@ -60,13 +58,10 @@ struct RecordsSummary {
         DiskDataArea area;  // where imgpoke may write sector data
         std::int64_t fileLength;
     };
-    // Always false: a listing holds no answers a write may change.
-    bool add(const RecordHeader& record, const Bounds& bounds);
-    void addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds);
-
-    void append(const RecordsSummary& later);
+    void add(const RecordHeader& record, const Bounds& bounds);
 
 private:
+    void addRepeat(const RecordHeader& record, const Bounds& bounds);
     static bool nominalLength(const RecordHeader& record);
     static std::uint64_t headerKey(const RecordHeader& record);
 };
@@ -86,14 +81,14 @@ inline std::uint64_t RecordsSummary::headerKey(const RecordHeader& record) {
 
 // Called for every record of every track walked, so it updates in place
 // and is inline.
-inline bool RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
+inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
     // A record that repeats the previous one's identity, count and length
     // changes only what depends on its place: the fast path for long runs
     // of alike records.
     const std::uint64_t key = headerKey(record);
     if (records > 0 && key == lastKey) {
-        addRepeats(record, 1, bounds);
-        return false;
+        addRepeat(record, bounds);
+        return;
     }
     lastKey = key;
     const int sectorNumber = record.id.sectorNumber;
@@ -125,19 +120,17 @@ inline bool RecordsSummary::add(const RecordHeader& record, const Bounds& bounds
     outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
     cutByEndOfFile |= record.end() > bounds.fileLength;
     ++records;
-    return false;
 }
 
-// Records placed after the previous one: only the end of the last one's data
-// can leave the disk's data area or the file where the previous one did not.
-inline void RecordsSummary::addRepeats(const RecordHeader& last, std::int64_t repeats, const Bounds& bounds) {
+// A record with the previous one's identity, count and length.
+inline void RecordsSummary::addRepeat(const RecordHeader& record, const Bounds& bounds) {
     rising = false;
-    for (std::int64_t i = records; i < std::min<std::int64_t>(records + repeats, kStoredOrderShown); ++i) {
-        storedOrder[static_cast<std::size_t>(i)] = last.id.sectorNumber;
+    if (records < kStoredOrderShown) {
+        storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
     }
-    outsideDisk |= !bounds.area.holds(last.dataPosition(), last.dataLength);
-    cutByEndOfFile |= last.end() > bounds.fileLength;
-    records += repeats;
+    outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
+    cutByEndOfFile |= record.end() > bounds.fileLength;
+    ++records;
 }
 
 struct TrackSummary {
@@ -149,6 +142,7 @@ struct TrackSummary {
     bool headDiffers = false;      // an H other than the track's head
     bool outsideDisk = false;      // a record's data not wholly inside its disk's data area
     bool cutByEndOfFile = false;   // the file ends inside the track
+    bool capped = false;           // the walk ended at its cap, with records still following
 };
 
 // Walks every track of the selected disk, as the sector searches walk them;

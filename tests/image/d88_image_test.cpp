@@ -134,7 +134,7 @@ TEST_F(D88ImageTest, SelectingADiskWhoseHeaderIsCutShortClearsTheSelection) {
     // Disk 0's track table is gone with the selection.
     EXPECT_EQ(listIds(image, 0), Ids{});
     const Bytes data(256, 0xAB);
-    EXPECT_EQ(image.writeSector(0, 0, 0, 1, 1, data.data(), 256), 0);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 1, 1}, data.data(), 256), 0);
 }
 
 TEST_F(D88ImageTest, OpenClosesTheFileAlreadyOpenAndNoPathOnlyCloses) {
@@ -169,14 +169,14 @@ TEST_F(D88ImageTest, CloseCompletesWritesAndASecondCloseDoesNothing) {
     D88Image image;
     ASSERT_TRUE(image.open(path.c_str()));
     ASSERT_TRUE(image.selectDisk(0));
-    ASSERT_EQ(image.writeSector(0, 0, 0, 2, 1, data.data(), 100), 100);
+    ASSERT_EQ(image.writeSector({0, 0, 0, 2, 1}, data.data(), 100), 100);
     EXPECT_TRUE(image.close());
     Bytes expected = fixture.bytes;
     patchBytes(expected, fixture.disks[0].dataOffset(0, 1), data);
     EXPECT_EQ(readFileBytes(path), expected);
 
     EXPECT_TRUE(image.close());
-    EXPECT_EQ(image.writeSector(0, 0, 0, 1, 1, data.data(), 100), 0);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 1, 1}, data.data(), 100), 0);
     EXPECT_EQ(image.readSectorIds(0, Ids(256).data(), 256), 0);
     EXPECT_EQ(readFileBytes(path), expected);
 }
@@ -246,10 +246,10 @@ TEST_F(D88ImageTest, SectorSearchesFollowTheCountFieldsAndMatchAllFourBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.track << " " << c.c << " " << c.h << " " << c.r << " " << c.n);
         std::fill(buffer.begin(), buffer.end(), 0);
-        EXPECT_EQ(image.readSector(c.track, c.c, c.h, c.r, c.n, buffer.data(), c.limit), c.expected);
+        EXPECT_EQ(image.readSector({c.track, c.c, c.h, c.r, c.n}, buffer.data(), c.limit), c.expected);
         EXPECT_EQ(std::count(buffer.begin(), buffer.end(), c.fill == 0 ? 0 : c.fill),
                   c.fill == 0 ? 512 : c.expected);
-        EXPECT_EQ(image.writeSector(c.track, c.c, c.h, c.r, c.n, buffer.data(), c.limit), c.expected);
+        EXPECT_EQ(image.writeSector({c.track, c.c, c.h, c.r, c.n}, buffer.data(), c.limit), c.expected);
     }
 }
 
@@ -265,14 +265,14 @@ TEST_F(D88ImageTest, ARecordCutShortByTheEndOfTheFileIsReadAsItStandsAndWrittenW
     ASSERT_TRUE(image.open(path.c_str()));
     ASSERT_TRUE(image.selectDisk(0));
     Bytes buffer(256, 0);
-    EXPECT_EQ(image.readSector(0, 0, 0, 2, 1, buffer.data(), 256), 100);
+    EXPECT_EQ(image.readSector({0, 0, 0, 2, 1}, buffer.data(), 256), 100);
     EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + 100, 0x41), 100);
 
     // The write restores the whole sector and the file grows to its end.
     const Bytes source = patternBytes(256, 3);
-    EXPECT_EQ(image.writeSector(0, 0, 0, 2, 1, source.data(), 256), 256);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 2, 1}, source.data(), 256), 256);
     Bytes back(256, 0);
-    EXPECT_EQ(image.readSector(0, 0, 0, 2, 1, back.data(), 256), 256);
+    EXPECT_EQ(image.readSector({0, 0, 0, 2, 1}, back.data(), 256), 256);
     EXPECT_EQ(back, source);
     EXPECT_TRUE(image.close());
     Bytes expected = bytes;
@@ -297,9 +297,9 @@ TEST_F(D88ImageTest, AWriteNeverGoesPastTheDisksDeclaredEnd) {
     ASSERT_TRUE(image.open(path.c_str()));
     ASSERT_TRUE(image.selectDisk(0));
     const Bytes source = patternBytes(256, 5);
-    EXPECT_EQ(image.writeSector(0, 0, 0, 2, 1, source.data(), 256), 0);
-    EXPECT_EQ(image.writeSector(0, 0, 0, 2, 1, source.data(), 151), 0);
-    EXPECT_EQ(image.writeSector(0, 0, 0, 2, 1, source.data(), 150), 150);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 2, 1}, source.data(), 256), 0);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 2, 1}, source.data(), 151), 0);
+    EXPECT_EQ(image.writeSector({0, 0, 0, 2, 1}, source.data(), 150), 150);
     EXPECT_TRUE(image.close());
     Bytes expected = bytes;
     expected.resize(dataStart + 150);
@@ -322,18 +322,18 @@ TEST_F(D88ImageTest, ReadSectorsFollowsTheOrderOfWriteSectors) {
         const std::int32_t start = doubleSided ? 1 : 2;  // C 0 H 1, or C 1 H 0
         const std::int32_t cylinder = doubleSided ? 0 : 1;
         const std::int32_t head = doubleSided ? 1 : 0;
-        ASSERT_EQ(image.writeSectors(start, cylinder, head, 3, 1, source.data(), 3000), 3000);
+        ASSERT_EQ(image.writeSectors({start, cylinder, head, 3, 1}, source.data(), 3000), 3000);
         Bytes back(3000, 0);
-        EXPECT_EQ(image.readSectors(start, cylinder, head, 3, 1, back.data(), 3000), 3000);
+        EXPECT_EQ(image.readSectors({start, cylinder, head, 3, 1}, back.data(), 3000), 3000);
         EXPECT_EQ(back, source);
         // From sector 3 of the second of six 4-sector tracks, 18 sectors
         // are left; the run ends at the first that is missing.
         Bytes all(24 * 256, 0);
         const std::int32_t whole = 18 * 256;
-        EXPECT_EQ(image.readSectors(start, cylinder, head, 3, 1, all.data(), 24 * 256), whole);
+        EXPECT_EQ(image.readSectors({start, cylinder, head, 3, 1}, all.data(), 24 * 256), whole);
         // A last share smaller than a sector is read whole.
-        EXPECT_EQ(image.readSectors(start, cylinder, head, 3, 1, all.data(), 300), 300);
-        EXPECT_EQ(image.readSectors(start, cylinder, head, 3, 1, all.data(), 0), 0);
+        EXPECT_EQ(image.readSectors({start, cylinder, head, 3, 1}, all.data(), 300), 300);
+        EXPECT_EQ(image.readSectors({start, cylinder, head, 3, 1}, all.data(), 0), 0);
     }
 }
 
@@ -346,8 +346,8 @@ TEST_F(D88ImageTest, ARunReadEndsAtAShortSectorWithoutCountingIt) {
     ASSERT_TRUE(image.selectDisk(0));
     image.setSectorRange(1, 3);
     Bytes back(768, 0);
-    EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, back.data(), 768), 256);
-    EXPECT_EQ(image.readSectors(0, 0, 0, 2, 1, back.data(), 100), 100);
+    EXPECT_EQ(image.readSectors({0, 0, 0, 1, 1}, back.data(), 768), 256);
+    EXPECT_EQ(image.readSectors({0, 0, 0, 2, 1}, back.data(), 100), 100);
 }
 
 // Runs that could never leave their track or find another sector end
@@ -358,13 +358,13 @@ TEST_F(D88ImageTest, RunsThatCanFindNothingMoreEnd) {
     ASSERT_TRUE(image.selectDisk(0));
     const Bytes source = patternBytes(1000);
     image.setSectorRange(1, 4);
-    EXPECT_EQ(image.writeSectors(0, 0, 0, 10, 1, source.data(), 1000), 0);
+    EXPECT_EQ(image.writeSectors({0, 0, 0, 10, 1}, source.data(), 1000), 0);
     image.setSectorRange(4, 1);
-    EXPECT_EQ(image.writeSectors(0, 0, 0, 3, 1, source.data(), 1000), 512);
+    EXPECT_EQ(image.writeSectors({0, 0, 0, 3, 1}, source.data(), 1000), 512);
     image.setSectorRange(1, 4);
     image.setLastTrack(0x7FFFFFFF);
-    EXPECT_EQ(image.writeSectors(1, 0x7FFFFFFF, 1, 4, 1, source.data(), 1000), 0);
-    EXPECT_EQ(image.writeSectors(0x7FFFFFFF, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, source.data(), 1000), 0);
+    EXPECT_EQ(image.writeSectors({1, 0x7FFFFFFF, 1, 4, 1}, source.data(), 1000), 0);
+    EXPECT_EQ(image.writeSectors({0x7FFFFFFF, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, source.data(), 1000), 0);
 }
 
 Bytes recordHeader(std::uint8_t c, std::uint8_t h, std::uint8_t r, std::uint8_t n, std::uint16_t count,
@@ -397,13 +397,13 @@ TEST_F(D88ImageTest, SearchesSeeHeadersRewrittenThroughAnotherTrack) {
     ASSERT_TRUE(image.open(store(bytes).c_str()));
     ASSERT_TRUE(image.selectDisk(0));
     Bytes buffer(256, 0);
-    ASSERT_EQ(image.readSector(1, 0, 1, 1, 1, buffer.data(), 256), 256);
-    ASSERT_EQ(image.readSector(1, 0, 1, 0x55, 1, buffer.data(), 256), 0);
+    ASSERT_EQ(image.readSector({1, 0, 1, 1, 1}, buffer.data(), 256), 256);
+    ASSERT_EQ(image.readSector({1, 0, 1, 0x55, 1}, buffer.data(), 256), 0);
 
     const Bytes renumbered = recordHeader(0, 1, 0x55, 1, 2, 256);
-    ASSERT_EQ(image.writeSector(2, 1, 0, 1, 1, renumbered.data(), 16), 16);
-    EXPECT_EQ(image.readSector(1, 0, 1, 1, 1, buffer.data(), 256), 0);
-    EXPECT_EQ(image.readSector(1, 0, 1, 0x55, 1, buffer.data(), 256), 256);
+    ASSERT_EQ(image.writeSector({2, 1, 0, 1, 1}, renumbered.data(), 16), 16);
+    EXPECT_EQ(image.readSector({1, 0, 1, 1, 1}, buffer.data(), 256), 0);
+    EXPECT_EQ(image.readSector({1, 0, 1, 0x55, 1}, buffer.data(), 256), 256);
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x30), 256);
     Bytes expected = bytes;
     patchBytes(expected, covered, renumbered);
@@ -435,7 +435,7 @@ TEST_F(D88ImageTest, RunsAnsweredInOneSweepSeeHeadersTheyRewrite) {
         image.setSectorRange(1, 1);
         Bytes source = patternBytes(320, 0x5A);
         patchBytes(source, into, recordHeader(0, 1, 1, 1, 1, 64));
-        EXPECT_EQ(image.writeSectors(0, 0, 0, 1, 1, source.data(), 320), 320);
+        EXPECT_EQ(image.writeSectors({0, 0, 0, 1, 1}, source.data(), 320), 320);
         EXPECT_TRUE(image.close());
         Bytes expected = bytes;
         patchBytes(expected, track1 - into, source, 0, 256);
@@ -498,12 +498,62 @@ TEST_F(D88ImageTest, SearchesOfLongTracksFindTheFirstRecordOfEachNumber) {
     ASSERT_TRUE(image.selectDisk(0));
     Bytes buffer(13, 0);
     for (std::int32_t r = 1; r <= 200; ++r) {
-        ASSERT_EQ(image.readSector(0, 0, 0, r, 1, buffer.data(), 13), 13) << r;
+        ASSERT_EQ(image.readSector({0, 0, 0, r, 1}, buffer.data(), 13), 13) << r;
         ASSERT_EQ(std::count(buffer.begin(), buffer.end(), 1), 13) << r;
     }
-    EXPECT_EQ(image.readSector(0, 0, 0, 201, 1, buffer.data(), 13), 0);
-    EXPECT_EQ(image.readSector(0, 7, 0, 1, 1, buffer.data(), 13), 13);
+    EXPECT_EQ(image.readSector({0, 0, 0, 201, 1}, buffer.data(), 13), 0);
+    EXPECT_EQ(image.readSector({0, 7, 0, 1, 1}, buffer.data(), 13), 13);
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xC7), 13);
+}
+
+// A walk of a track takes at most 65,535 records. On a track of 65,537
+// records whose counts never stop a walk, each with its own identity, the
+// searches, the runs and the identity listing see the first 65,535 and
+// nothing after them.
+TEST_F(D88ImageTest, NoWalkGoesPastTheCap) {
+    constexpr int kRecords = 65537;
+    constexpr int kCap = 65535;
+    FixtureDisk disk;
+    // C and R together number the records; count 1 never equals a position
+    // past the first, and the first carries 2.
+    for (int i = 0; i < kRecords; ++i) {
+        disk.tracks[0].push_back({static_cast<std::uint8_t>(i / 256), 0, static_cast<std::uint8_t>(i % 256), 1,
+                                  static_cast<std::uint16_t>(i == 0 ? 2 : 1), 4, static_cast<std::uint8_t>(i)});
+    }
+    const FixtureImage fixture = buildFixtureImage({disk});
+    const std::string path = store(fixture.bytes);
+    D88Image image;
+    ASSERT_TRUE(image.open(path.c_str()));
+    ASSERT_TRUE(image.selectDisk(0));
+    Ids ids(4 * static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(image.readSectorIds(0, ids.data(), static_cast<std::int32_t>(ids.size())), 4 * kCap);
+    struct Case {
+        int record;  // counted from 0
+        std::int32_t expected;
+    };
+    const std::uint8_t source[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    for (const Case& c : {Case{0, 4}, Case{kCap - 1, 4}, Case{kCap, 0}, Case{kRecords - 1, 0}}) {
+        SCOPED_TRACE(c.record);
+        const SectorAddress address{0, c.record / 256, 0, c.record % 256, 1};
+        std::uint8_t got[4] = {};
+        EXPECT_EQ(image.readSector(address, got, 4), c.expected);
+        EXPECT_EQ(image.writeSector(address, source, 4), c.expected);
+        EXPECT_EQ(image.writeSectors(address, source, 4), c.expected);
+        std::vector<std::uint8_t> back;
+        const D88Image::SectorSink keep = [&](const std::uint8_t* bytes, std::int32_t length) {
+            back.insert(back.end(), bytes, bytes + length);
+            return true;
+        };
+        EXPECT_EQ(image.readSectorsAsPasted(address, keep, 4), c.expected);
+        EXPECT_EQ(back, c.expected == 0 ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(source, source + 4));
+    }
+    ASSERT_TRUE(image.close());
+    // Only the two records inside the cap were written.
+    Bytes expected = fixture.bytes;
+    for (const int record : {0, kCap - 1}) {
+        std::copy_n(source, 4, expected.begin() + static_cast<std::ptrdiff_t>(fixture.disks[0].dataOffset(0, static_cast<std::size_t>(record))));
+    }
+    EXPECT_EQ(readFileBytes(path), expected);
 }
 
 }  // namespace

@@ -538,7 +538,8 @@ TEST_F(ImgpokeTest, PastesIntoASectorCutShortByTheEndOfTheFileLengthenTheFile) {
 }
 
 // Count fields that never end the track: the listing and the searches stop
-// at the end of the file, and a run finds a sector stored far down the track.
+// at the end of the file or after a walk's 65,535th record, and a run finds
+// a sector stored far down the track up to there.
 TEST_F(ImgpokeTest, ScansOfTracksWithoutAStopEndAtTheEndOfTheFile) {
     {
         SCOPED_TRACE("three records, count 5, then a partial header");
@@ -555,21 +556,33 @@ TEST_F(ImgpokeTest, ScansOfTracksWithoutAStopEndAtTheEndOfTheFile) {
                                     {fixture.disks[0].dataOffset(0, 1), 256, 256},
                                     {fixture.disks[0].dataOffset(0, 2), 512, 256}}));
     }
-    {
-        SCOPED_TRACE("100000 empty records before the one that holds sector 5");
+    // Sectors 1 and 9 alternate, so the listing gives the range 1 to 9; no
+    // count equals its position, so no count stops a search. A walk takes at
+    // most 65,535 records: sector 5 is found as the 65,535th record and is
+    // not on the track as the 65,536th or the 100,001st.
+    struct CapCase {
+        int before;  // empty records before the one that holds sector 5
+        bool found;
+    };
+    for (const CapCase& c : {CapCase{65534, true}, CapCase{65535, false}, CapCase{100000, false}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " empty records before the one that holds sector 5");
         FixtureDisk disk;
         FixtureTrack& track = disk.tracks[0];
-        // Sectors 1 and 9 alternate, so the listing gives the range 1 to 9;
-        // no count equals its position + 1, so nothing stops a search early.
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < c.before; ++i) {
             track.push_back(makeRecord(0, 0, i % 2 == 0 ? 1 : 9, 1, i == 0 ? 2 : 1, 0));
         }
         track.push_back(makeRecord(0, 0, 5, 1, 1, 256, 0x66));
         const FixtureImage fixture = buildFixtureImage({disk});
         useImage(fixture.bytes);
         const Bytes source = useSource(256);
-        expectPasted({imagePath(), sourcePath(), "0", "0", "1"}, "diskno: 0 track: 0 sector: 1", 256);
-        EXPECT_EQ(image(), patched(fixture.bytes, source, {{fixture.disks[0].dataOffset(0, 100000), 0, 256}}));
+        if (c.found) {
+            expectPasted({imagePath(), sourcePath(), "0", "0", "1"}, "diskno: 0 track: 0 sector: 1", 256);
+            EXPECT_EQ(image(), patched(fixture.bytes, source,
+                                       {{fixture.disks[0].dataOffset(0, static_cast<std::size_t>(c.before)), 0, 256}}));
+        } else {
+            expectRefused({imagePath(), sourcePath(), "0", "0", "1"}, pasteShortWrite(0));
+            EXPECT_EQ(image(), fixture.bytes);
+        }
     }
 }
 

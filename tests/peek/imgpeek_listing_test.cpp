@@ -291,23 +291,36 @@ TEST_F(ImgpeekTest, DisksThatCannotBeD88DisksAreMarked) {
 }
 
 // No count field ever ends this track (the first record's count is 2, every
-// other one's 1): like a search, the walk goes on to the end of the file,
-// and the stored order is shown for the first 64 records.
-TEST_F(ImgpeekTest, ATrackWithoutAStopIsListedToTheEndOfTheFile) {
-    FixtureDisk disk;
-    disk.tracks[0] = FixtureTrack(70000, makeRecord(0, 0, 1, 1, 1, 0));
-    disk.tracks[0][0].count = 2;
-    useImage(buildFixtureImage({disk}).bytes);
+// other one's 1): like a search, the walk goes on to the end of the file, or
+// to its cap of 65,535 records when more follow, and the stored order is
+// shown for the first 64 records.
+TEST_F(ImgpeekTest, ATrackWithoutAStopIsListedToTheEndOfTheFileOrTheCap) {
+    struct Case {
+        std::size_t records;
+        std::string listed;
+    };
     std::string order = "order:";
     for (int i = 0; i < 64; ++i) {
         order += "1,";
     }
     order += "...";
-    const ProgramResult run = peek({imagePath(), "0"});
-    EXPECT_EQ(run.exitStatus, 0);
-    const std::vector<std::string> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3], "    0    0     0    70000     1      1  1      0            " + order + " count length eof");
+    const std::vector<Case> cases = {
+        {65535, "    0    0     0    65535     1      1  1      0            " + order + " count length eof"},
+        {65536, "    0    0     0    65535     1      1  1      0            " + order + " count length cap"},
+        {70000, "    0    0     0    65535     1      1  1      0            " + order + " count length cap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        FixtureDisk disk;
+        disk.tracks[0] = FixtureTrack(c.records, makeRecord(0, 0, 1, 1, 1, 0));
+        disk.tracks[0][0].count = 2;
+        useImage(buildFixtureImage({disk}).bytes);
+        const ProgramResult run = peek({imagePath(), "0"});
+        EXPECT_EQ(run.exitStatus, 0);
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[3], c.listed);
+    }
 }
 
 // A size field below the header's size would start every further disk

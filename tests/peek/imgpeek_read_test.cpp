@@ -312,6 +312,30 @@ TEST_F(ImgpeekTest, ReadsWhatAPasteFromTheSamePlaceWrites) {
     }
 }
 
+// A walk takes at most 65,535 records: a sector stored as the 65,535th
+// record is read, one stored after it is not on the track. Sectors 1 and 9
+// alternate before it, with counts that stop no walk.
+TEST_F(ImgpeekTest, ASectorAfterAWalksCapIsNotRead) {
+    struct Case {
+        int before;  // empty records before the one that holds sector 5
+        bool found;
+    };
+    for (const Case& c : {Case{65534, true}, Case{65535, false}}) {
+        SCOPED_TRACE(c.before);
+        FixtureDisk disk;
+        for (int i = 0; i < c.before; ++i) {
+            disk.tracks[0].push_back({0, 0, static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 9), 1,
+                                      static_cast<std::uint16_t>(i == 0 ? 2 : 1), 0, 0});
+        }
+        disk.tracks[0].push_back({0, 0, 5, 1, 1, 256, 0x66});
+        useImage(buildFixtureImage({disk}).bytes);
+        const ProgramResult read = peek({imagePath(), "0", "0", "5", "256", outPath()});
+        EXPECT_EQ(read.exitStatus, c.found ? 0 : 1);
+        EXPECT_EQ(read.err, c.found ? "" : shortRead(0));
+        EXPECT_EQ(output(), c.found ? Bytes(256, 0x66) : Bytes());
+    }
+}
+
 // A paste without -s into a single-sided disk steps over the absent odd
 // track indexes; reading the same stretch back steps over them too.
 TEST_F(ImgpeekTest, ReadsBackAPasteThatSkippedTheAbsentSideOfASingleSidedDisk) {

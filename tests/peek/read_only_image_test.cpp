@@ -25,16 +25,16 @@ TEST(ReadOnlyImageTest, ReadsButNeverWrites) {
     ASSERT_EQ(image.diskCount(), 1);
     ASSERT_TRUE(image.selectDisk(0));
     std::vector<std::uint8_t> data(256, 0);
-    EXPECT_EQ(image.readSector(1, 0, 1, 2, 1, data.data(), 256), 256);
+    EXPECT_EQ(image.readSector({1, 0, 1, 2, 1}, data.data(), 256), 256);
     EXPECT_EQ(data, std::vector<std::uint8_t>(256, 0x42));
     // A write writes nothing and says so; a later read sees what the file
     // holds, and closing has nothing left to fail on.
     const std::vector<std::uint8_t> source(256, 0x99);
-    EXPECT_EQ(image.writeSector(1, 0, 1, 2, 1, source.data(), 256), 0);
-    EXPECT_EQ(image.writeSectors(0, 0, 0, 1, 1, source.data(), 512), 0);
-    EXPECT_EQ(image.readSector(1, 0, 1, 2, 1, data.data(), 256), 256);
+    EXPECT_EQ(image.writeSector({1, 0, 1, 2, 1}, source.data(), 256), 0);
+    EXPECT_EQ(image.writeSectors({0, 0, 0, 1, 1}, source.data(), 512), 0);
+    EXPECT_EQ(image.readSector({1, 0, 1, 2, 1}, data.data(), 256), 256);
     EXPECT_EQ(data, std::vector<std::uint8_t>(256, 0x42));
-    EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, data.data(), 256), 256);
+    EXPECT_EQ(image.readSectors({0, 0, 0, 1, 1}, data.data(), 256), 256);
     EXPECT_EQ(data, std::vector<std::uint8_t>(256, 0x42));
     EXPECT_TRUE(image.close());
     EXPECT_EQ(readFileBytes(dir.file("disk.d88")), bytes);

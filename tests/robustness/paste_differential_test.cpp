@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "image/d88_image.h"
 #include "robustness/in_process_paste.h"
 #include "robustness/paste_model.h"
 #include "support/d88_fixture.h"
@@ -247,17 +246,14 @@ TEST(PasteDifferentialTest, DamagedImagesGiveTheModelsOutputAndBytes) {
     EXPECT_GT(refusedOrShort, kCases / 5);
 }
 
-// The same kind of cases, with walks made to meet, pasted in this process
-// with no records walked track by track: every run that reaches a track is
-// answered by sweeping all the tracks it can reach at once, where walks join
-// after different beginnings, and writes rewrite headers that other walks
-// have read.
-TEST(PasteDifferentialTest, RunsSweptAtOnceGiveTheModelsOutputAndBytes) {
+// The same kind of cases, with walks made to meet, pasted in this process:
+// tracks whose entries point into one another's records, where writes on
+// one track rewrite headers that a later track's walk reads.
+TEST(PasteDifferentialTest, RunsOverWalksThatMeetGiveTheModelsOutputAndBytes) {
     Random random(kSeed + 1);
     TempDir dir;
     const std::string imagePath = dir.file("image.d88").string();
     const std::string sourcePath = dir.file("source.bin").string();
-    const std::int64_t ownBudget = setRecordsBeforeWholeSweep(0);
     int pasted = 0;
     for (int number = 0; number < kCases && !HasFailure(); ++number) {
         DifferentialCase made = makeCase(random);
@@ -273,7 +269,6 @@ TEST(PasteDifferentialTest, RunsSweptAtOnceGiveTheModelsOutputAndBytes) {
         EXPECT_TRUE(readFileBytes(imagePath) == expected.image) << "image bytes differ";
         pasted += expected.exitStatus == 0 ? 1 : 0;
     }
-    setRecordsBeforeWholeSweep(ownBudget);
     EXPECT_GT(pasted, kCases / 5);
 }
 

@@ -18,6 +18,9 @@ constexpr int kMaxDisks = 64;
 constexpr int kLastIndex = 163;
 constexpr int kSingleSidedLastIndex = 70;
 constexpr std::size_t kListedIds = 64;
+// A walk of a track takes at most this many records; one after them is not
+// on the track.
+constexpr std::uint32_t kWalkCap = 65535;
 
 struct Identity {
     int cylinder, head, sectorNumber, sizeCode;
@@ -95,9 +98,9 @@ public:
     }
 
     // A search from the track's start: it ends with no match at a header the
-    // file cuts, at a count of 0, or after the record that is last by its own
-    // count; a matching record takes the transfer, inside the disk's data
-    // area only.
+    // file cuts, at a count of 0, after the record that is last by its own
+    // count, or after the 65,535th record; a matching record takes the
+    // transfer, inside the disk's data area only.
     std::int64_t writeSector(int index, const Identity& wanted, const std::uint8_t* data, std::int64_t limit) {
         const std::optional<std::int64_t> start = trackStart(index);
         if (!start || std::min({wanted.cylinder, wanted.head, wanted.sectorNumber, wanted.sizeCode}) < 0 ||
@@ -105,7 +108,7 @@ public:
             return 0;
         }
         std::int64_t at = *start;
-        for (std::uint32_t i = 0; headerAt(at); ++i) {
+        for (std::uint32_t i = 0; i < kWalkCap && headerAt(at); ++i) {
             const std::uint32_t count = le16(at + 4);
             const std::int64_t dataLength = le16(at + 14);
             if (count == 0) {

@@ -2,8 +2,9 @@
 // every image of the fuzz seed corpus, for cuts of imgmint's images and for
 // long chains of repeated records, a
 // plain walk written here (bytes read straight from the file under the
-// search's stop rules) is compared with what the listing reports for each
-// track and with what readSector finds for each identity on it.
+// search's stop rules and the cap of 65,535 records) is compared with what
+// the listing reports for each track and with what readSector finds for
+// each identity on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,9 @@ struct PlainRecord {
     std::size_t dataLength;
 };
 
-enum class PlainEnd { CountZero, Counted, EndOfFile };
+enum class PlainEnd { CountZero, Counted, EndOfFile, Cap };
+
+constexpr std::size_t kCap = 65535;
 
 struct PlainWalk {
     std::vector<PlainRecord> records;
@@ -41,6 +44,10 @@ PlainWalk walkPlainly(const Bytes& file, std::size_t start) {
     PlainWalk walk;
     std::size_t at = start;
     for (std::size_t position = 0;; ++position) {
+        if (position == kCap && at + 16 <= file.size()) {
+            walk.end = PlainEnd::Cap;
+            return walk;
+        }
         if (at + 16 > file.size()) {
             walk.end = PlainEnd::EndOfFile;
             return walk;
@@ -89,6 +96,7 @@ void checkImage(const Bytes& file, const std::string& label) {
             if (walk.end == PlainEnd::EndOfFile) {
                 EXPECT_TRUE(summary.cutByEndOfFile);
             }
+            EXPECT_EQ(summary.capped, walk.end == PlainEnd::Cap);
             if (!walk.records.empty()) {
                 const auto [low, high] = std::minmax_element(
                     walk.records.begin(), walk.records.end(),
@@ -106,7 +114,7 @@ void checkImage(const Bytes& file, const std::string& label) {
             std::vector<std::uint8_t> got(0x10000);
             for (const auto& [key, record] : first) {
                 const std::int32_t read =
-                    image.readSector(index, record->c, record->h, record->r, record->n, got.data(), 0x10000);
+                    image.readSector({index, record->c, record->h, record->r, record->n}, got.data(), 0x10000);
                 const std::size_t dataStart = record->offset + 16;
                 const std::size_t expected = std::min(record->dataLength, file.size() - std::min(file.size(), dataStart));
                 ASSERT_EQ(static_cast<std::size_t>(read), expected) << "sector " << record->r;
@@ -118,7 +126,7 @@ void checkImage(const Bytes& file, const std::string& label) {
                 const int n = walk.records.empty() ? 1 : walk.records.front().n;
                 const auto key = static_cast<std::uint32_t>(c << 24 | h << 16 | r << 8 | n);
                 if (first.count(key) == 0) {
-                    EXPECT_EQ(image.readSector(index, c, h, r, n, got.data(), 0x10000), 0) << "sector " << r;
+                    EXPECT_EQ(image.readSector({index, c, h, r, n}, got.data(), 0x10000), 0) << "sector " << r;
                 }
             }
         }
@@ -165,7 +173,7 @@ TEST(WalkAgreementTest, ListingAndSearchesAgreeOnCutImages) {
 // headers whose small count fields end walks in the middle of runs, and
 // track-table entries pointing at records along it, inside their data, or
 // nowhere. Walks from different entries meet, part at count stops and run
-// past the window's reach and the searches' first budget of records.
+// past the window's reach, some of them to the cap.
 Bytes chainOfRepeatedRecords(std::uint32_t seed, std::size_t records) {
     std::mt19937 random(seed);
     const auto pick = [&](std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); };
@@ -205,8 +213,8 @@ Bytes chainOfRepeatedRecords(std::uint32_t seed, std::size_t records) {
 
 TEST(WalkAgreementTest, ListingAndSearchesAgreeOnChainsOfRepeatedRecords) {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        // The first two chains are longer than the searches' first budget
-        // of 65,536 records.
+        // The first two chains are longer than a walk's cap of 65,535
+        // records.
         const std::size_t records = seed <= 2 ? 90000 : 12000;
         checkImage(chainOfRepeatedRecords(seed, records), "chain of seed " + std::to_string(seed));
         if (::testing::Test::HasFatalFailure()) {
