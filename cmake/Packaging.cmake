@@ -1,37 +1,9 @@
-# Man pages and bash completions installed beside the programs, and the
-# Debian package that `cpack -G DEB` builds from the installed tree.
-# Included at the end of the top-level CMakeLists.txt, after GNUInstallDirs.
+# The Debian package that `cpack -G DEB` builds from the installed tree.
+# Included at the end of the top-level CMakeLists.txt, after GNUInstallDirs
+# and after src/, whose imgtools_program() calls (cmake/ImgtoolsProgram.cmake)
+# install each program with its man page and bash completion.
 
-# Every page in man/ and every completion in completions/ is installed, so a
-# new program needs only its man/<program>.1 and completions/<program>.bash.
-# CONFIGURE_DEPENDS makes the build notice a file added to either directory.
-file(GLOB IMGTOOLS_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
-file(GLOB IMGTOOLS_COMPLETIONS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/completions/*.bash)
-
-# Man pages go out gzip-compressed, as Debian policy asks; -n leaves the name
-# and time stamp out of the gzip header, so the same page always gives the
-# same bytes.
 find_program(IMGTOOLS_GZIP gzip REQUIRED)
-set(compressed_pages)
-foreach(page IN LISTS IMGTOOLS_MAN_PAGES)
-  get_filename_component(page_name ${page} NAME)
-  set(copy ${CMAKE_BINARY_DIR}/man/${page_name})
-  add_custom_command(OUTPUT ${copy}.gz
-                     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${copy}
-                     COMMAND ${IMGTOOLS_GZIP} -9nf ${copy}
-                     DEPENDS ${page}
-                     COMMENT "Compressing man page ${page_name}"
-                     VERBATIM)
-  list(APPEND compressed_pages ${copy}.gz)
-endforeach()
-add_custom_target(man_pages ALL DEPENDS ${compressed_pages})
-install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-# bash-completion loads the file named after the command on first use.
-foreach(completion IN LISTS IMGTOOLS_COMPLETIONS)
-  get_filename_component(program ${completion} NAME_WE)
-  install(FILES ${completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
-endforeach()
 
 set(IMGTOOLS_PACKAGE_MAINTAINER "imgtools developers <imgtools@example.org>"
     CACHE STRING "Maintainer field of the Debian package")

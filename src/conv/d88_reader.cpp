@@ -8,6 +8,8 @@
 
 #include "conv/container_bytes.h"
 #include "conv/input_file.h"
+#include "d88/disk_header.h"
+#include "d88/record_header.h"
 #include "image/d88_image.h"
 
 namespace {
@@ -101,8 +103,9 @@ private:
         sector.density = header.density;
         sector.deletedMark = header.deletedMark;
         sector.status = header.status;
-        std::copy_n(file_.data() + header.position + SectorRecord::reservedOffset, sector.reserved.size(),
-                    sector.reserved.begin());
+        const std::span<const std::uint8_t, SectorRecord::headerSize> stored(
+            file_.data() + header.position, SectorRecord::headerSize);
+        sector.reserved = d88::decodeRecordHeader(stored).reserved;
         sector.data = file_.data() + header.dataPosition();
         sector.dataLength = static_cast<std::size_t>(header.dataLength);
         track.push_back(sector);
@@ -159,9 +162,11 @@ bool readD88Disk(const char* path, std::int32_t diskNumber, DiskModel& disk, Ref
     if (header == nullptr) {
         return refuse(refusal, Problem::InputReadFailed, path);
     }
+    const d88::DiskHeaderFields fields = d88::decodeDiskHeader(std::span<const std::uint8_t, DiskHeader::size>(
+        header, DiskHeader::size));
     disk = DiskModel{};
-    std::copy_n(header + DiskHeader::nameOffset, disk.nameField.size(), disk.nameField.begin());
-    std::copy_n(header + DiskHeader::reservedOffset, disk.headerReserved.size(), disk.headerReserved.begin());
+    disk.nameField = fields.nameField;
+    disk.headerReserved = fields.reserved;
     disk.writeProtect = static_cast<std::uint8_t>(image.writeProtection());
     disk.mediaCode = static_cast<std::uint8_t>(image.mediaType());
     DiskReader reader(image, file.bytes(), disk, refusal);

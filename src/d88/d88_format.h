@@ -28,10 +28,9 @@ struct DiskHeader {
     // Reserved bytes between the name field and the write-protect byte.
     static constexpr std::size_t reservedOffset = nameOffset + nameFieldSize;
     static constexpr std::size_t reservedLength = 9;
-    // Any value but 0 marks the disk write-protected; emulators honour it.
+    // Any value but 0 marks the disk write-protected; emulators honour it
+    // (kWriteProtected below is the value written).
     static constexpr std::size_t writeProtectOffset = 0x1A;
-    static constexpr std::uint8_t writeProtectOn = 0x10;
-    static constexpr std::uint8_t writeProtectOff = 0x00;
     static constexpr std::size_t mediaCodeOffset = 0x1B;
     static constexpr std::size_t diskSizeOffset = 0x1C;
     static constexpr std::size_t trackTableOffset = 0x20;
@@ -66,12 +65,16 @@ struct SectorId {
     std::uint8_t head = 0;
     std::uint8_t sectorNumber = 0;  // R
     std::uint8_t sizeCode = 0;
+
+    bool operator==(const SectorId&) const = default;
 };
 
-// Record byte 7 for a deleted data address mark; header byte 0x1A for a
-// write-protected disk.
+// Record byte 7 for a deleted data address mark.
 inline constexpr std::uint8_t kDeletedDataMark = 0x10;
+// Header byte 0x1A as written for a write-protected disk and for one that
+// is not.
 inline constexpr std::uint8_t kWriteProtected = 0x10;
+inline constexpr std::uint8_t kWriteUnprotected = 0x00;
 
 inline constexpr std::uint8_t kDensityDouble = 0x00;
 inline constexpr std::uint8_t kDensitySingle = 0x40;

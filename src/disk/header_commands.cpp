@@ -25,8 +25,8 @@ struct ProtectSetting {
 };
 
 constexpr ProtectSetting kProtectSettings[] = {
-    {"on", d88::DiskHeader::writeProtectOn},
-    {"off", d88::DiskHeader::writeProtectOff},
+    {"on", d88::kWriteProtected},
+    {"off", d88::kWriteUnprotected},
 };
 
 struct MediaKeyword {

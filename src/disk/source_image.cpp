@@ -1,25 +1,15 @@
 #include "disk/source_image.h"
 
-#include <sys/stat.h>
-
-#include <array>
 #include <cerrno>
 #include <utility>
 
-#include "d88/byte_order.h"
+#include "d88/disk_header.h"
 #include "image/disk_directory.h"
 #include "image/file_seek.h"
 
 namespace {
 
-using HeaderBytes = std::array<std::uint8_t, d88::DiskHeader::size>;
-
-std::int64_t measureLength(std::FILE* file) {
-    struct stat status {};
-    return ::fstat(::fileno(file), &status) == 0 && status.st_size > 0 ? status.st_size : 0;
-}
-
-bool readHeader(std::FILE* file, std::int64_t offset, HeaderBytes& header) {
+bool readHeader(std::FILE* file, std::int64_t offset, d88::DiskHeaderBytes& header) {
     return seekTo(file, offset) && std::fread(header.data(), 1, header.size(), file) == header.size();
 }
 
@@ -45,15 +35,16 @@ bool SourceImage::open(const char* path) {
         openError_ = errno;
         return false;
     }
-    fileLength_ = measureLength(file_);
+    fileLength_ = measureFileLength(file_);
     const DiskDirectory directory = readDiskDirectory(file_, DirectoryWalk::EndAtSmallSize);
     for (std::int32_t number = 0; number < directory.count; ++number) {
         const std::int64_t offset = directory.offsets[static_cast<std::size_t>(number)];
-        HeaderBytes header{};
+        d88::DiskHeaderBytes bytes{};
         Disk disk;
         disk.bytes.offset = offset;
-        if (readHeader(file_, offset, header)) {
-            disk.bytes.length = d88::readLE32(header.data() + d88::DiskHeader::diskSizeOffset);
+        if (readHeader(file_, offset, bytes)) {
+            const d88::DiskHeaderFields header = d88::decodeDiskHeader(bytes);
+            disk.bytes.length = header.diskSize;
             disk.problem = findDiskProblem(header, offset, fileLength_);
         } else {
             // The walk saw this header whole; a file cut since then is

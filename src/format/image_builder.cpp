@@ -3,24 +3,27 @@
 #include <cstring>
 #include <new>
 
-#include "d88/byte_order.h"
 #include "d88/d88_format.h"
+#include "d88/disk_header.h"
+#include "d88/record_header.h"
 #include "format/track_layout.h"
 
 namespace {
 
 constexpr std::int64_t kRecordHeader = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
 
-void writeRecordHeader(std::uint8_t* record, const TrackPosition& position, std::int32_t sectorNumber,
-                       const TrackLayout& layout, std::int32_t sectors) {
-    std::memset(record, 0, d88::SectorRecord::headerSize);
-    record[d88::SectorRecord::cylinderOffset] = position.cylinder;
-    record[d88::SectorRecord::headOffset] = position.head;
-    record[d88::SectorRecord::sectorNumberOffset] = static_cast<std::uint8_t>(sectorNumber & 0xFF);
-    record[d88::SectorRecord::sizeCodeOffset] = layout.sizeCode;
-    d88::writeLE16(record + d88::SectorRecord::sectorCountOffset, static_cast<std::uint32_t>(sectors));
-    record[d88::SectorRecord::densityOffset] = layout.density;
-    d88::writeLE16(record + d88::SectorRecord::dataLengthOffset, static_cast<std::uint32_t>(layout.dataLength));
+// The header every record of the track shares but for its sector number.
+// checkGeometry keeps the count and the data length within 16 bits.
+d88::RecordHeaderFields trackRecordHeader(const TrackPosition& position, const TrackLayout& layout,
+                                          std::int32_t sectors) {
+    d88::RecordHeaderFields header;
+    header.id.cylinder = position.cylinder;
+    header.id.head = position.head;
+    header.id.sizeCode = layout.sizeCode;
+    header.sectorCount = static_cast<std::uint16_t>(sectors);
+    header.density = layout.density;
+    header.dataLength = static_cast<std::uint16_t>(layout.dataLength);
+    return header;
 }
 
 }  // namespace
@@ -62,8 +65,9 @@ std::int64_t imageLength(const ImageGeometry& geometry) {
 }
 
 bool buildImage(const ImageGeometry& geometry, ImageBuffer& image) {
-    // Every byte is written exactly once below (header, then each record's
-    // header and data back to back), so the buffer is not cleared first.
+    // Every byte is written exactly once below (each record's header and
+    // data back to back, then the disk header with the track table they
+    // filled in), so the buffer is not cleared first.
     const auto length = static_cast<std::size_t>(imageLength(geometry));
     image.bytes.reset(new (std::nothrow) std::uint8_t[length]);
     if (!image.bytes) {
@@ -72,22 +76,28 @@ bool buildImage(const ImageGeometry& geometry, ImageBuffer& image) {
     }
     image.length = length;
     std::uint8_t* const bytes = image.bytes.get();
-    std::memset(bytes, 0, d88::DiskHeader::size);
 
-    bytes[d88::DiskHeader::mediaCodeOffset] = geometry.mediaCode;
-    d88::writeLE32(bytes + d88::DiskHeader::diskSizeOffset, static_cast<std::uint32_t>(length));
+    // checkGeometry keeps the length, and so every track's offset, within a
+    // signed 32-bit field.
+    d88::DiskHeaderFields header;
+    header.mediaCode = geometry.mediaCode;
+    header.diskSize = static_cast<std::int32_t>(length);
 
     std::size_t position = d88::DiskHeader::size;
     for (std::int32_t track = 0; track < geometry.tracks; ++track) {
         const TrackLayout layout = trackLayout(geometry, track);
         const TrackPosition where = trackPosition(geometry, track);
-        d88::writeLE32(bytes + d88::DiskHeader::trackEntryOffset(where.index), static_cast<std::uint32_t>(position));
+        header.trackEntries[static_cast<std::size_t>(where.index)] = static_cast<std::int32_t>(position);
+        d88::RecordHeaderFields record = trackRecordHeader(where, layout, geometry.sectors);
         for (std::int32_t sector = 0; sector < geometry.sectors; ++sector) {
-            writeRecordHeader(bytes + position, where, sector + 1, layout, geometry.sectors);
+            record.id.sectorNumber = static_cast<std::uint8_t>((sector + 1) & 0xFF);
+            d88::encodeRecordHeader(record, std::span<std::uint8_t, d88::SectorRecord::headerSize>(
+                                                bytes + position, d88::SectorRecord::headerSize));
             position += d88::SectorRecord::headerSize;
             std::memset(bytes + position, geometry.fill, static_cast<std::size_t>(layout.dataLength));
             position += static_cast<std::size_t>(layout.dataLength);
         }
     }
+    d88::encodeDiskHeader(header, std::span<std::uint8_t, d88::DiskHeader::size>(bytes, d88::DiskHeader::size));
     return true;
 }

@@ -1,11 +1,11 @@
 #include "image/disk_directory.h"
 
-#include "d88/byte_order.h"
+#include "d88/disk_header.h"
 #include "image/file_seek.h"
 
 DiskDirectory readDiskDirectory(std::FILE* file, DirectoryWalk walk) {
     DiskDirectory directory;
-    std::array<std::uint8_t, d88::DiskHeader::size> header;
+    d88::DiskHeaderBytes header;
     std::int64_t offset = 0;
     while (directory.count < d88::kMaxDisks) {
         if (!seekTo(file, offset)) {
@@ -16,7 +16,7 @@ DiskDirectory readDiskDirectory(std::FILE* file, DirectoryWalk walk) {
             directory.readFailed = std::ferror(file) != 0;
             break;
         }
-        const std::int32_t size = d88::readLE32(header.data() + d88::DiskHeader::diskSizeOffset);
+        const std::int32_t size = d88::decodeDiskHeader(header).diskSize;
         const std::int64_t next = offset + size;
         if (size < 0 || next > d88::kMaxFileOffset) {
             break;

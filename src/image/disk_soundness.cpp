@@ -1,10 +1,7 @@
 #include "image/disk_soundness.h"
 
-#include <sys/stat.h>
+#include <algorithm>
 
-#include <array>
-
-#include "d88/byte_order.h"
 #include "image/file_seek.h"
 
 namespace {
@@ -17,29 +14,30 @@ bool pointsInsideHeader(std::int32_t entry) { return entry > 0 && entry < kHeade
 
 }  // namespace
 
-DiskProblem findDiskProblem(std::span<const std::uint8_t, d88::DiskHeader::size> header, std::int64_t diskOffset,
-                            std::int64_t fileLength) {
-    const std::int64_t size = d88::readLE32(header.data() + d88::DiskHeader::diskSizeOffset);
+DiskProblem findDiskProblem(const d88::DiskHeaderFields& header, std::int64_t diskOffset, std::int64_t fileLength) {
+    const std::int64_t size = header.diskSize;
     if (size < kHeaderSize) {
         return DiskProblem::SizeBelowHeader;
     }
     if (diskOffset + size > fileLength) {
         return DiskProblem::PastEndOfFile;
     }
-    for (int index = 0; index < d88::kTrackTableEntries; ++index) {
-        if (pointsInsideHeader(d88::readLE32(header.data() + d88::DiskHeader::trackEntryOffset(index)))) {
-            return DiskProblem::TrackInsideHeader;
-        }
+    if (std::any_of(header.trackEntries.begin(), header.trackEntries.end(), pointsInsideHeader)) {
+        return DiskProblem::TrackInsideHeader;
     }
     return DiskProblem::None;
 }
 
+DiskProblem findDiskProblem(std::span<const std::uint8_t, d88::DiskHeader::size> header, std::int64_t diskOffset,
+                            std::int64_t fileLength) {
+    return findDiskProblem(d88::decodeDiskHeader(header), diskOffset, fileLength);
+}
+
 DiskProblem findDiskProblem(std::FILE* file, std::int64_t diskOffset) {
-    struct stat status {};
-    std::array<std::uint8_t, d88::DiskHeader::size> header{};
-    if (::fstat(::fileno(file), &status) != 0 || !seekTo(file, diskOffset) ||
-        std::fread(header.data(), 1, header.size(), file) != header.size()) {
+    d88::DiskHeaderBytes header{};
+    const std::int64_t fileLength = measureFileLength(file);
+    if (!seekTo(file, diskOffset) || std::fread(header.data(), 1, header.size(), file) != header.size()) {
         return DiskProblem::PastEndOfFile;
     }
-    return findDiskProblem(header, diskOffset, static_cast<std::int64_t>(status.st_size));
+    return findDiskProblem(header, diskOffset, fileLength);
 }

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "d88/d88_format.h"
+#include "d88/disk_header.h"
 
 enum class DiskProblem {
     None,
@@ -19,8 +20,11 @@ enum class DiskProblem {
     TrackInsideHeader,  // a track-table entry points into the header
 };
 
-// The first problem, in the order above, of the disk whose header bytes these
-// are, standing at `diskOffset` in a file of `fileLength` bytes.
+// The first problem, in the order above, of the disk with this header,
+// standing at `diskOffset` in a file of `fileLength` bytes.
+DiskProblem findDiskProblem(const d88::DiskHeaderFields& header, std::int64_t diskOffset, std::int64_t fileLength);
+
+// The same for the header's bytes.
 DiskProblem findDiskProblem(std::span<const std::uint8_t, d88::DiskHeader::size> header, std::int64_t diskOffset,
                             std::int64_t fileLength);
 
