@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d88/byte_order.h"
+#include "d88/disk_header.h"
 #include "image/file_seek.h"
 
 namespace {
@@ -14,16 +15,6 @@ using DiskHeaderBytes = std::array<std::uint8_t, DiskHeader::size>;
 using RecordHeaderBytes = std::array<std::uint8_t, SectorRecord::headerSize>;
 
 constexpr int kIdentityByteLimit = 0xFF;
-
-// The stream's length, measured once; only writes into a record that the end
-// of the file cuts short change it, and they keep it up to date.
-std::int64_t measureLength(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    const long length = std::ftell(file);
-    return length < 0 ? 0 : length;
-}
 
 bool isIdentityByte(std::int32_t value) { return value >= 0 && value <= kIdentityByteLimit; }
 
@@ -47,7 +38,9 @@ bool D88Image::openWithMode(const char* path, bool writable, DirectoryWalk walk)
     // only copy the bytes again.
     std::setvbuf(file, nullptr, _IONBF, 0);
     window.attach(file, writable);
-    fileLength = measureLength(file);
+    // Measured once; only writes into a record that the end of the file cuts
+    // short change it, and they keep it up to date.
+    fileLength = measureFileLength(file);
     directory = readDiskDirectory(file, walk);
     headerReadFailed = directory.readFailed;
     return true;
@@ -103,16 +96,14 @@ bool D88Image::selectDisk(std::int32_t number) {
         return false;
     }
     diskOffset = offset;
-    for (int i = 0; i < d88::kTrackTableEntries; ++i) {
-        trackOffsets[static_cast<std::size_t>(i)] = d88::readLE32(header.data() + DiskHeader::trackEntryOffset(i));
-    }
-    mediaCode = header[DiskHeader::mediaCodeOffset];
-    problem = findDiskProblem(header, offset, fileLength);
-    writeProtect = header[DiskHeader::writeProtectOffset];
-    diskSize = d88::readLE32(header.data() + DiskHeader::diskSizeOffset);
-    const std::uint8_t* name = header.data() + DiskHeader::nameOffset;
-    const auto nameLength = std::find(name, name + DiskHeader::nameLength, 0) - name;
-    std::copy(name, name + nameLength, nameBuffer.begin());
+    const d88::DiskHeaderFields fields = d88::decodeDiskHeader(header);
+    trackOffsets = fields.trackEntries;
+    mediaCode = fields.mediaCode;
+    problem = findDiskProblem(fields, offset, fileLength);
+    writeProtect = fields.writeProtect;
+    diskSize = fields.diskSize;
+    const std::string_view name = fields.name();
+    std::copy(name.begin(), name.end(), nameBuffer.begin());
     return true;
 }
 
