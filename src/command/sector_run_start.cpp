@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command/image_access.h"
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "d88/d88_format.h"
 
@@ -69,23 +70,14 @@ std::int32_t startSizeCode(const SectorIdList& list, std::int32_t sectorNumber, 
     return list.ids[i].sizeCode;
 }
 
-// A switch without a default, so that the compiler reports a refusal that
-// has no message.
-Message messageFor(SectorRunRefusal refusal) {
-    switch (refusal) {
-        case SectorRunRefusal::NoSuchDisk:
-            return Message::NoSuchDisk;
-        case SectorRunRefusal::TrackOutOfRange:
-            return Message::TrackOutOfRange;
-        case SectorRunRefusal::TrackNotFormatted:
-            return Message::TrackNotFormatted;
-        case SectorRunRefusal::SectorNotFound:
-            return Message::SectorNotFound;
-        case SectorRunRefusal::None:
-            break;  // not a refusal; never asked for
-    }
-    return Message::SectorNotFound;
-}
+// SectorRunRefusal::None refuses nothing and has no row.
+constexpr auto kRefusalMessages = enumMessages(SectorRunRefusal::NoSuchDisk, {
+    {SectorRunRefusal::NoSuchDisk, Message::NoSuchDisk},
+    {SectorRunRefusal::TrackOutOfRange, Message::TrackOutOfRange},
+    {SectorRunRefusal::TrackNotFormatted, Message::TrackNotFormatted},
+    {SectorRunRefusal::SectorNotFound, Message::SectorNotFound},
+});
+static_assert(kRefusalMessages.messagesTake<>());
 
 // The banner follows the disk and track checks, before the start track is
 // read.
@@ -129,10 +121,10 @@ bool startSectorRun(D88Image& image, const SectorRunRequest& request, std::FILE*
     if (request.singleSided && passedTrackChecks(refusal)) {
         printMessage<Message::SingleSidedBanner>(bannerStream);
     }
-    if (refusal != SectorRunRefusal::None) {
+    if (const auto* refused = kRefusalMessages.find(refusal)) {
         // What a failed read left unread is no refusal of the user's request.
         if (imageReadOrReport(image)) {
-            printMessage(stderr, messageFor(refusal));
+            printMessage(stderr, refused->message);
         }
         return false;
     }

@@ -30,6 +30,8 @@ enum class SectorRunRefusal {
     TrackOutOfRange,
     TrackNotFormatted,  // the start track lists no identity
     SectorNotFound,     // outside the start track's lowest to highest number
+
+    Count  // not a refusal: the number of them
 };
 
 // Selects the disk and makes the checks in order. On success the image's

@@ -1,18 +1,16 @@
 // Every text the programs print to a user, kept once in one table, and the
 // one way to print them, in the user's language (translation.h).
 // formatMessage and printMessage check at compile time
-// that the arguments fit the text's conversions, one for one and kind for
-// kind (a number for %d, a text for %s).
+// that the arguments fit the text's conversions (printf_conversions.h).
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "common/console_text.h"
+#include "common/printf_conversions.h"
 #include "common/translation.h"
 
 enum class Message {
@@ -348,91 +346,12 @@ constexpr bool matchesEnumeration() {
 }
 static_assert(matchesEnumeration(), "the message table must list every Message in declaration order");
 
-// The kinds of value a conversion takes.
-enum class Conversion { Number, Text, Invalid };
-
-// The conversions of a printf text in order: '%', flags, a width, then d, X
-// (a number in upper-case hexadecimal) or s; "%%" is a plain percent sign
-// and takes nothing.
-constexpr Conversion conversionAt(std::string_view text, std::size_t& at) {
-    ++at;  // past '%'
-    while (at < text.size() && (text[at] == '-' || text[at] == '0' || text[at] == ' ' || text[at] == '+')) {
-        ++at;
-    }
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        ++at;
-    }
-    if (at >= text.size()) {
-        return Conversion::Invalid;
-    }
-    const char letter = text[at++];
-    return letter == 'd' || letter == 'X' ? Conversion::Number : letter == 's' ? Conversion::Text : Conversion::Invalid;
-}
-
-template <typename T>
-constexpr Conversion conversionFor() {
-    using Plain = std::remove_cvref_t<T>;
-    if constexpr (std::same_as<Plain, bool> || std::same_as<Plain, char>) {
-        return Conversion::Invalid;
-    } else if constexpr (std::integral<Plain>) {
-        return Conversion::Number;
-    } else if constexpr (std::convertible_to<T, std::string_view>) {
-        return Conversion::Text;
-    } else {
-        return Conversion::Invalid;
-    }
-}
-
-// Hands the kind of each of the text's conversions, in order, to `visit`,
-// which returns false to stop; false when it stopped.
-template <typename Visit>
-constexpr bool forEachConversion(std::string_view text, Visit visit) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] != '%') {
-            ++at;
-        } else if (at + 1 < text.size() && text[at + 1] == '%') {
-            at += 2;
-        } else if (!visit(conversionAt(text, at))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// How many of the given arguments the text's conversions take, in order and
-// each of the kind given at its place; -1 when they do not fit (a
-// conversion of another kind, or more conversions than arguments).
-template <typename... Args>
-constexpr int argumentsTaken(std::string_view text) {
-    constexpr Conversion given[] = {conversionFor<Args>()..., Conversion::Invalid};
-    std::size_t used = 0;
-    const bool fits = forEachConversion(text, [&](Conversion wanted) {
-        if (wanted == Conversion::Invalid || used == sizeof...(Args) || given[used] != wanted) {
-            return false;
-        }
-        ++used;
-        return true;
-    });
-    return fits ? static_cast<int>(used) : -1;
-}
-
-// Whether the text takes exactly these arguments.
-template <typename... Args>
-constexpr bool argumentsFit(std::string_view text) {
-    return argumentsTaken<Args...>(text) == static_cast<int>(sizeof...(Args));
-}
-
-// Whether the text takes a leading part of these arguments (a table of
-// messages chosen at run time passes them all).
-template <typename... Args>
-constexpr bool fitsLeadingArguments(std::string_view text) {
-    return argumentsTaken<Args...>(text) >= 0;
-}
+using printf_conversions::Conversion;
 
 // Every conversion in the table is one the formatter knows.
 constexpr bool conversionsKnown() {
     for (const Entry& entry : kEntries) {
-        if (!forEachConversion(entry.text, [](Conversion kind) { return kind != Conversion::Invalid; })) {
+        if (!printf_conversions::forEachConversion(entry.text, [](Conversion kind) { return kind != Conversion::Invalid; })) {
             return false;
         }
     }
@@ -440,26 +359,11 @@ constexpr bool conversionsKnown() {
 }
 static_assert(conversionsKnown(), "a message uses a conversion other than %d, %X and %s");
 
-// The kind of the text's conversion number `wanted` (from 0); Invalid when
-// it has fewer.
-constexpr Conversion conversionNumber(std::string_view text, int wanted) {
-    int seen = 0;
-    Conversion found = Conversion::Invalid;
-    forEachConversion(text, [&seen, &found, wanted](Conversion kind) {
-        if (seen++ != wanted) {
-            return true;
-        }
-        found = kind;
-        return false;
-    });
-    return found;
-}
-
 // Every count a text names is one of its numbers.
 constexpr bool countsAreNumbers() {
     for (const Entry& entry : kEntries) {
         if (entry.countArgument != kNoCount &&
-            conversionNumber(entry.text, entry.countArgument) != Conversion::Number) {
+            printf_conversions::conversionNumber(entry.text, entry.countArgument) != Conversion::Number) {
             return false;
         }
     }
@@ -476,7 +380,7 @@ struct Argument {
 
 template <typename T>
 Argument argument(const T& value) {
-    if constexpr (conversionFor<T>() == Conversion::Number) {
+    if constexpr (printf_conversions::conversionFor<T>() == Conversion::Number) {
         return {Conversion::Number, static_cast<long long>(value), {}};
     } else {
         return {Conversion::Text, 0, std::string_view(value)};
@@ -513,7 +417,7 @@ constexpr const char* messageText(Message id) {
 // The message as printMessage writes it (message_table::consoleLine).
 template <Message id, typename... Args>
 std::string formatMessage(const Args&... values) {
-    static_assert(message_table::argumentsFit<Args...>(messageText(id)),
+    static_assert(printf_conversions::argumentsFit<Args...>(messageText(id)),
                   "the arguments do not fit the message's conversions");
     const message_table::Argument arguments[] = {message_table::argument(values)..., {}};
     return message_table::consoleLine(id, arguments, sizeof...(Args));
@@ -527,7 +431,7 @@ void printMessage(std::FILE* stream, const Args&... values) {
 
 // A message chosen at run time with arguments, for tables of messages whose
 // texts take the same kinds of argument. The table's owner checks at compile
-// time, with message_table::fitsLeadingArguments, that every text's
+// time, with printf_conversions::fitsLeadingArguments, that every text's
 // conversions take a leading part of those kinds; a conversion without an
 // argument would print nothing.
 template <typename... Args>

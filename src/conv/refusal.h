@@ -82,6 +82,8 @@ enum class Problem {
     NfdTrackBlockOutside,   // track; values: the block's offset, the header size
     FddDataOutside,         // track; values: R, the data offset, the file size
     DimDataNotWholeTracks,  // values: the data size, the track length
+
+    Count  // not a problem: the number of them
 };
 
 struct Refusal {

@@ -1,6 +1,7 @@
 #include "conv/refusal_messages.h"
 
 #include "command/file_messages.h"
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "format/format_command.h"
 
@@ -18,12 +19,13 @@ enum class Arguments {
 };
 
 struct RefusalMessage {
-    Problem problem;
+    Problem value;
     Message message;
     Arguments arguments;
 };
 
-constexpr RefusalMessage kRefusalMessages[] = {
+// Problem::None refuses nothing and has no row.
+constexpr auto kRefusalMessages = enumMessages<RefusalMessage>(Problem::UnknownOption, {
     {Problem::UnknownOption, Message::ConvUnknownOption, Arguments::Texts},
     {Problem::OptionNeedsValue, Message::ConvOptionNeedsValue, Arguments::Texts},
     {Problem::UnknownFormat, Message::ConvUnknownFormat, Arguments::Texts},
@@ -84,12 +86,12 @@ constexpr RefusalMessage kRefusalMessages[] = {
     {Problem::NfdTrackBlockOutside, Message::ConvNfdTrackBlockOutside, Arguments::TrackValues},
     {Problem::FddDataOutside, Message::ConvFddDataOutside, Arguments::TrackValues},
     {Problem::DimDataNotWholeTracks, Message::ConvDimDataNotWholeTracks, Arguments::Values},
-};
+});
 
 // Every message in the table takes a leading part of the arguments its row
 // says it is given, of the right kinds.
 constexpr bool argumentsFit(const RefusalMessage& entry) {
-    using message_table::fitsLeadingArguments;
+    using printf_conversions::fitsLeadingArguments;
     const char* text = messageText(entry.message);
     switch (entry.arguments) {
     case Arguments::Texts:
@@ -123,12 +125,7 @@ static_assert(everyMessageFits(), "a refusal message's conversions do not fit th
 }  // namespace
 
 void printRefusal(std::FILE* stream, const Refusal& refusal) {
-    const RefusalMessage* entry = nullptr;
-    for (const RefusalMessage& candidate : kRefusalMessages) {
-        if (candidate.problem == refusal.problem) {
-            entry = &candidate;
-        }
-    }
+    const RefusalMessage* entry = kRefusalMessages.find(refusal.problem);
     if (entry == nullptr) {
         return;
     }
@@ -156,7 +153,9 @@ void printRefusal(std::FILE* stream, const Refusal& refusal) {
                            fileErrorReason({static_cast<int>(refusal.values[0]), refusal.text2}));
         break;
     case Arguments::Geometry:
-        printMessage(stream, geometryProblemMessage(static_cast<GeometryProblem>(refusal.values[0])));
+        if (const auto* geometry = kGeometryProblemMessages.find(static_cast<GeometryProblem>(refusal.values[0]))) {
+            printMessage(stream, geometry->message);
+        }
         break;
     }
 }

@@ -4,29 +4,29 @@
 #include <string>
 
 #include "command/file_messages.h"
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "common/strict_number.h"
 #include "d88/d88_format.h"
 
 namespace {
 
-// A switch without a default, so that the compiler reports a problem that
-// has no message; false for a sound disk.
+// DiskProblem::None is a sound disk and has no row.
+constexpr auto kDiskProblemMessages = enumMessages(DiskProblem::SizeBelowHeader, {
+    {DiskProblem::SizeBelowHeader, Message::DiskSizeBelowHeader},
+    {DiskProblem::PastEndOfFile, Message::DiskPastEndOfFile},
+    {DiskProblem::TrackInsideHeader, Message::DiskTrackInsideHeader},
+});
+static_assert(kDiskProblemMessages.messagesTake<std::int32_t>());
+
+// False for a sound disk.
 bool printProblem(DiskProblem problem, std::int32_t number) {
-    switch (problem) {
-        case DiskProblem::SizeBelowHeader:
-            printMessage<Message::DiskSizeBelowHeader>(stderr, number);
-            return true;
-        case DiskProblem::PastEndOfFile:
-            printMessage<Message::DiskPastEndOfFile>(stderr, number);
-            return true;
-        case DiskProblem::TrackInsideHeader:
-            printMessage<Message::DiskTrackInsideHeader>(stderr, number);
-            return true;
-        case DiskProblem::None:
-            break;
+    const auto* row = kDiskProblemMessages.find(problem);
+    if (row == nullptr) {
+        return false;
     }
-    return false;
+    printChosenMessage(stderr, row->message, number);
+    return true;
 }
 
 void printPathPrefix(const char* path) {

@@ -11,6 +11,8 @@ enum class DiskNameProblem {
     None,
     TooLong,      // more than 16 bytes once in Shift_JIS
     NotShiftJis,  // a character Shift_JIS cannot hold
+
+    Count  // not a problem: the number of them
 };
 
 struct DiskNameField {

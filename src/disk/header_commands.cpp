@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/file_messages.h"
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "common/to_lower_ascii.h"
 #include "d88/d88_format.h"
@@ -42,16 +43,25 @@ constexpr MediaKeyword kMediaKeywords[] = {
 };
 
 struct OutcomeMessage {
-    HeaderEditOutcome outcome;
+    HeaderEditOutcome value;
     Message message;
     bool namesFile;  // "PATH : text(reason)"
 };
 
-constexpr OutcomeMessage kOutcomeMessages[] = {
+// Written and Unsound (told by the disk's problem) have no row.
+constexpr auto kOutcomeMessages = enumMessages<OutcomeMessage>(HeaderEditOutcome::CannotOpen, {
     {HeaderEditOutcome::CannotOpen, Message::NamedImageCannotOpen, true},
     {HeaderEditOutcome::NoSuchDisk, Message::NoSuchDisk, false},
     {HeaderEditOutcome::WriteFailed, Message::NamedImageEditFailed, true},
-};
+});
+
+// DiskNameProblem::None is a name that fits and has no row.
+constexpr auto kNameProblemMessages = enumMessages(DiskNameProblem::TooLong, {
+    {DiskNameProblem::TooLong, Message::NameTooLong},
+    {DiskNameProblem::NotShiftJis, Message::NameNotShiftJis},
+});
+// Printed with the name's length in Shift_JIS bytes.
+static_assert(kNameProblemMessages.messagesTake<int>());
 
 // Keywords are taken in any letter case.
 template <typename Entry, std::size_t Count>
@@ -76,18 +86,16 @@ bool editField(CommandArguments arguments, std::int32_t number, std::size_t fiel
     if (outcome == HeaderEditOutcome::Unsound) {
         return !refuseDiskProblem(problem, number);
     }
-    for (const OutcomeMessage& entry : kOutcomeMessages) {
-        if (entry.outcome != outcome) {
-            continue;
-        }
-        if (entry.namesFile) {
-            printFileMessage(entry.message, arguments[kImagePath], {systemError, {}});
-        } else {
-            printMessage(stderr, entry.message);
-        }
-        return false;
+    const OutcomeMessage* entry = kOutcomeMessages.find(outcome);
+    if (entry == nullptr) {
+        return true;
     }
-    return true;
+    if (entry->namesFile) {
+        printFileMessage(entry->message, arguments[kImagePath], {systemError, {}});
+    } else {
+        printMessage(stderr, entry->message);
+    }
+    return false;
 }
 
 }  // namespace
@@ -98,12 +106,8 @@ int runName(CommandArguments arguments) {
         return kExitFailure;
     }
     const DiskNameField name = encodeDiskName(arguments[kValue]);
-    if (name.problem == DiskNameProblem::NotShiftJis) {
-        printMessage<Message::NameNotShiftJis>(stderr);
-        return kExitFailure;
-    }
-    if (name.problem == DiskNameProblem::TooLong) {
-        printMessage<Message::NameTooLong>(stderr, static_cast<int>(name.encodedLength));
+    if (const auto* refused = kNameProblemMessages.find(name.problem)) {
+        printChosenMessage(stderr, refused->message, static_cast<int>(name.encodedLength));
         return kExitFailure;
     }
     if (!editField(arguments, number, d88::DiskHeader::nameOffset, name.bytes)) {

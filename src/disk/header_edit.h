@@ -10,10 +10,13 @@
 
 enum class HeaderEditOutcome {
     Written,
+    Unsound,      // the disk's header cannot be a D88 disk header: `problem` says why
+    // Each outcome from here on has a message of its own.
     CannotOpen,   // the file cannot be opened for update
     NoSuchDisk,   // the number is not one of the file's disks
-    Unsound,      // the disk's header cannot be a D88 disk header: `problem` says why
     WriteFailed,  // the bytes could not be written and flushed to the disk
+
+    Count  // not an outcome: the number of them
 };
 
 // Overwrites the bytes at `fieldOffset` of disk `number`'s header and

@@ -22,30 +22,6 @@ constexpr std::string_view kOutputOption = "-o";
 // Argument positions after the program name.
 enum Argument : int { kMediaType = 1, kSectorsOrPattern = 2, kSizeCode = 3, kTracks = 4, kGenericPattern = 5 };
 
-// A switch without a default, so that the compiler reports a problem that
-// has no message.
-Message messageFor(GeometryProblem problem) {
-    switch (problem) {
-        case GeometryProblem::TooManyTracks:
-            return Message::TooManyTracks;
-        case GeometryProblem::NegativeTracks:
-            return Message::NegativeTracks;
-        case GeometryProblem::NegativeSectors:
-            return Message::NegativeSectors;
-        case GeometryProblem::TooManySectors:
-            return Message::TooManySectors;
-        case GeometryProblem::SizeCodeOutOfRange:
-            return Message::SizeCodeOutOfRange;
-        case GeometryProblem::TooManySingleSidedTracks:
-            return Message::TooManySingleSidedTracks;
-        case GeometryProblem::ImageTooLarge:
-            return Message::ImageTooLarge;
-        case GeometryProblem::None:
-            break;  // not a refusal; never asked for
-    }
-    return Message::ImageTooLarge;
-}
-
 void printUsage(std::FILE* stream) {
     printMessage<Message::FormatUsage>(stream);
     bool first = true;
@@ -115,8 +91,6 @@ int writeImageFile(const ImageBuffer& image) {
 
 }  // namespace
 
-Message geometryProblemMessage(GeometryProblem problem) { return messageFor(problem); }
-
 FormatRequest readFormatRequest(int argc, char** argv) {
     FormatRequest request;
     // "-o FILE" before the media type names the output; the media type and
@@ -148,8 +122,8 @@ FormatRequest readFormatRequest(int argc, char** argv) {
         return request;
     }
     request.geometry = geometryFor(*request.preset, argCount, argv);
-    if (const GeometryProblem problem = checkGeometry(request.geometry); problem != GeometryProblem::None) {
-        request.refusal = geometryProblemMessage(problem);
+    if (const auto* problem = kGeometryProblemMessages.find(checkGeometry(request.geometry))) {
+        request.refusal = problem->message;
         return request;
     }
     request.accepted = true;

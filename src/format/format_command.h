@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "format/image_builder.h"
 #include "format/image_geometry.h"
@@ -17,8 +18,18 @@ struct FormatRequest {
     bool outputNamed = false;
 };
 
-// The message that tells the user why a geometry cannot be laid out.
-Message geometryProblemMessage(GeometryProblem problem);
+// The message that tells the user why a geometry cannot be laid out (imgconv
+// tells a --media geometry's problem the same way).
+inline constexpr auto kGeometryProblemMessages = enumMessages(GeometryProblem::TooManyTracks, {
+    {GeometryProblem::TooManyTracks, Message::TooManyTracks},
+    {GeometryProblem::NegativeSectors, Message::NegativeSectors},
+    {GeometryProblem::NegativeTracks, Message::NegativeTracks},
+    {GeometryProblem::SizeCodeOutOfRange, Message::SizeCodeOutOfRange},
+    {GeometryProblem::TooManySectors, Message::TooManySectors},
+    {GeometryProblem::TooManySingleSidedTracks, Message::TooManySingleSidedTracks},
+    {GeometryProblem::ImageTooLarge, Message::ImageTooLarge},
+});
+static_assert(kGeometryProblemMessages.messagesTake<>());
 
 // Reads the command line (lowering the MediaType argument in place) and checks
 // that the geometry can be laid out. Touches no file.

@@ -17,6 +17,8 @@ enum class GeometryProblem {
     TooManySectors,           // beyond the 16-bit count field
     TooManySingleSidedTracks, // single-sided indexes would pass entry 163
     ImageTooLarge,            // the length would not fit a signed 32-bit size field
+
+    Count  // not a problem: the number of them
 };
 
 // One contiguous image, owned by whoever built it.

@@ -18,6 +18,8 @@ enum class DiskProblem {
     SizeBelowHeader,    // the size field is smaller than the header itself
     PastEndOfFile,      // the size field runs the disk past the end of the file
     TrackInsideHeader,  // a track-table entry points into the header
+
+    Count  // not a problem: the number of them
 };
 
 // The first problem, in the order above, of the disk with this header,

@@ -10,6 +10,7 @@
 #include "command/single_sided_flag.h"
 #include "command/standard_options.h"
 #include "command/standard_output.h"
+#include "common/enum_messages.h"
 #include "common/file_lock.h"
 #include "common/messages.h"
 #include "common/parse_number.h"
@@ -30,7 +31,16 @@ void printUsage(std::FILE* stream) {
     printMessage<Message::SingleSidedOptionUsage>(stream);
 }
 
-enum class SourceRead { Read, CannotOpen, Failed, TooLarge };
+enum class SourceRead { Read, CannotOpen, Failed, TooLarge, Count };
+
+// SourceRead::Read has no row.
+constexpr auto kSourceReadMessages = enumMessages(SourceRead::CannotOpen, {
+    {SourceRead::CannotOpen, Message::CannotOpenSource},
+    {SourceRead::Failed, Message::SourceReadFailed},
+    {SourceRead::TooLarge, Message::SourceTooLarge},
+});
+// Printed with the most a source may hold.
+static_assert(kSourceReadMessages.messagesTake<std::size_t>());
 
 // One read of the whole source; a byte beyond the buffer means the file does
 // not fit and nothing may be pasted.
@@ -69,18 +79,9 @@ PasteOutcome paste(D88Image& image, const SectorRunRequest& request, const char*
     }
 
     static SourceBuffer buffer;
-    switch (readSource(sourcePath, buffer, outcome.length)) {
-        case SourceRead::CannotOpen:
-            printMessage<Message::CannotOpenSource>(stderr);
-            return outcome;
-        case SourceRead::Failed:
-            printMessage<Message::SourceReadFailed>(stderr);
-            return outcome;
-        case SourceRead::TooLarge:
-            printMessage<Message::SourceTooLarge>(stderr, kSourceBufferSize);
-            return outcome;
-        case SourceRead::Read:
-            break;
+    if (const auto* refused = kSourceReadMessages.find(readSource(sourcePath, buffer, outcome.length))) {
+        printChosenMessage(stderr, refused->message, kSourceBufferSize);
+        return outcome;
     }
     outcome.wrote = true;
     const SectorAddress first{start.trackIndex, start.cylinder, start.head, request.sectorNumber, start.sizeCode};

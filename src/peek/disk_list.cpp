@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/enum_messages.h"
 #include "common/messages.h"
 #include "d88/d88_format.h"
 #include "peek/listing_text.h"
@@ -20,25 +21,22 @@ constexpr MediaName kMediaNames[] = {
     {d88::kMedia2HD, "2HD"},
 };
 
-// The listing's word for each way a header cannot be a D88 disk header.
+// The listing's word for each way a header cannot be a D88 disk header; a
+// sound disk (DiskProblem::None) has none.
 struct ProblemMark {
-    DiskProblem problem;
+    DiskProblem value;
     const char* mark;
 };
 
-constexpr ProblemMark kProblemMarks[] = {
+constexpr auto kProblemMarks = enumMessages<ProblemMark>(DiskProblem::SizeBelowHeader, {
     {DiskProblem::SizeBelowHeader, "small"},
     {DiskProblem::PastEndOfFile, "eof"},
     {DiskProblem::TrackInsideHeader, "header"},
-};
+});
 
 const char* problemMark(DiskProblem problem) {
-    for (const ProblemMark& entry : kProblemMarks) {
-        if (entry.problem == problem) {
-            return entry.mark;
-        }
-    }
-    return "";
+    const ProblemMark* entry = kProblemMarks.find(problem);
+    return entry != nullptr ? entry->mark : "";
 }
 
 constexpr const char* kProtected = "yes";

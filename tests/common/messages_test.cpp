@@ -7,8 +7,8 @@
 
 namespace {
 
-using message_table::argumentsFit;
-using message_table::fitsLeadingArguments;
+using printf_conversions::argumentsFit;
+using printf_conversions::fitsLeadingArguments;
 
 // The compile-time check refuses what printf would take silently.
 static_assert(argumentsFit<int>("%2d"));
