@@ -105,11 +105,6 @@ int errorOr(int fallback) { return errno != 0 ? errno : fallback; }
 
 bool namesStandardOutput(const char* path) { return namedDescriptor(path) == STDOUT_FILENO; }
 
-bool pathExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
 bool ReplacementFile::fail(int number, std::string path) {
     error_ = {number != 0 ? number : EIO, std::move(path)};
     return false;

@@ -28,9 +28,6 @@ inline constexpr const char* kStandardOutputName = "-";
 
 bool namesStandardOutput(const char* path);
 
-// Whether something exists at the path (a file, a directory, a dangling link).
-bool pathExists(const std::string& path);
-
 // Why a file could not be opened, written or replaced: the system's error
 // number, and the path it concerns when that is not the file itself (the
 // directory a temporary file could not be made in, or where a dangling

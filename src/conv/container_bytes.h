@@ -10,7 +10,6 @@
 #include <span>
 #include <string_view>
 
-#include "d88/byte_order.h"
 
 class ContainerBytes {
 public:
@@ -26,16 +25,6 @@ public:
     // The `length` bytes at `offset`, or null when they run outside the file.
     const std::uint8_t* at(std::int64_t offset, std::int64_t length) const {
         return holds(offset, length) ? bytes_.data() + offset : nullptr;
-    }
-
-    // A 32-bit field; false, leaving `value` alone, outside the file.
-    bool le32At(std::int64_t offset, std::uint32_t& value) const {
-        const std::uint8_t* field = at(offset, 4);
-        if (field == nullptr) {
-            return false;
-        }
-        value = static_cast<std::uint32_t>(d88::readLE32(field));
-        return true;
     }
 
     // Whether the bytes at `offset` are exactly `text`.

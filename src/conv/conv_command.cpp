@@ -9,6 +9,7 @@
 #include "command/standard_output.h"
 #include "common/messages.h"
 #include "common/file_lock.h"
+#include "common/path_exists.h"
 #include "common/replacement_file.h"
 #include "conv/conv_options.h"
 #include "conv/image_formats.h"

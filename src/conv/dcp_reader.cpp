@@ -1,12 +1,10 @@
 #include "conv/dcp_reader.h"
 
-#include <utility>
 #include <vector>
 
-#include "conv/container_bytes.h"
+#include "conv/container_file.h"
 #include "conv/dcp_format.h"
 #include "conv/grid_disk.h"
-#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -93,17 +91,10 @@ bool storedTracks(const std::uint8_t* header, const DcpMedia& media, std::int64_
     return true;
 }
 
-}  // namespace
-
-bool readDcpImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    if (!file.open(path, refusal)) {
-        return false;
-    }
-    const ContainerBytes bytes(file.bytes());
-    const std::uint8_t* header = bytes.at(0, dcp::Header::size);
+bool readDcpBody(const ContainerBytes& bytes, DiskModel& disk, Refusal& refusal) {
+    const std::uint8_t* header = containerHeader(bytes, dcp::Header::size, kName, refusal);
     if (header == nullptr) {
-        return refuseValues(refusal, Problem::ContainerHeaderShort, bytes.size(), dcp::Header::size, 0, 0, kName);
+        return false;
     }
     const DcpMedia* media = findMedia(header[dcp::Header::mediaOffset]);
     if (media == nullptr) {
@@ -116,18 +107,22 @@ bool readDcpImage(const char* path, DiskModel& disk, Refusal& refusal) {
     if (!storedTracks(header, *media, dataSize, geometry, tracks, refusal)) {
         return false;
     }
-    const std::int64_t described = dataLength(geometry, tracks);
-    if (described != dataSize) {
-        return refuseValues(refusal, described > dataSize ? Problem::ContainerDataShort : Problem::ContainerDataLeftOver,
-                            described, dataSize, 0, 0, kName);
+    if (!containerDataFits(dataLength(geometry, tracks), dataSize, kName, refusal)) {
+        return false;
     }
-    disk = DiskModel{};
     disk.mediaCode = geometry.mediaCode;
     const std::uint8_t* data = header + dcp::Header::size;
     for (const std::int32_t track : tracks) {
         placeGridTrack(geometry, track, data, disk);
         data += gridTrackLength(geometry, track);
     }
-    disk.keep(std::move(file));
     return true;
+}
+
+}  // namespace
+
+bool readDcpImage(const char* path, DiskModel& disk, Refusal& refusal) {
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        return readDcpBody(bytes, read, refusal);
+    });
 }

@@ -1,11 +1,8 @@
 #include "conv/dim_reader.h"
 
-#include <utility>
-
-#include "conv/container_bytes.h"
+#include "conv/container_file.h"
 #include "conv/dim_format.h"
 #include "conv/grid_disk.h"
-#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -40,19 +37,12 @@ bool geometryOf(std::uint8_t media, ImageGeometry& geometry) {
     return false;
 }
 
-}  // namespace
-
-bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
+bool readDimBody(const ContainerBytes& bytes, DiskModel& disk, Refusal& refusal) {
     using dim::Header;
-    InputFile file;
-    if (!file.open(path, refusal)) {
-        return false;
-    }
-    const ContainerBytes bytes(file.bytes());
     const auto headerSize = static_cast<std::int64_t>(Header::size);
-    const std::uint8_t* header = bytes.at(0, headerSize);
+    const std::uint8_t* header = containerHeader(bytes, headerSize, kName, refusal);
     if (header == nullptr) {
-        return refuseValues(refusal, Problem::ContainerHeaderShort, bytes.size(), headerSize, 0, 0, kName);
+        return false;
     }
     if (!bytes.matches(Header::signatureOffset, dim::kSignature)) {
         return refuse(refusal, Problem::ContainerNoSignature, kName);
@@ -66,7 +56,6 @@ bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
     if (dataSize % trackLength != 0) {
         return refuseValues(refusal, Problem::DimDataNotWholeTracks, dataSize, trackLength);
     }
-    disk = DiskModel{};
     disk.mediaCode = geometry.mediaCode;
     std::int64_t described = 0;  // up to the end of the last present track
     for (std::int32_t track = 0; track < Header::presentFlags; ++track) {
@@ -88,6 +77,13 @@ bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
     if (described != dataSize) {
         return refuseValues(refusal, Problem::ContainerDataLeftOver, described, dataSize, 0, 0, kName);
     }
-    disk.keep(std::move(file));
     return true;
+}
+
+}  // namespace
+
+bool readDimImage(const char* path, DiskModel& disk, Refusal& refusal) {
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        return readDimBody(bytes, read, refusal);
+    });
 }

@@ -1,11 +1,8 @@
 #include "conv/dip_reader.h"
 
-#include <utility>
-
-#include "conv/container_bytes.h"
+#include "conv/container_file.h"
 #include "conv/dip_format.h"
 #include "conv/grid_disk.h"
-#include "conv/input_file.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -21,32 +18,30 @@ ImageGeometry dipGeometry() {
     return geometry;
 }
 
-}  // namespace
 
-bool readDipImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    if (!file.open(path, refusal)) {
+bool readDipBody(const ContainerBytes& bytes, DiskModel& disk, Refusal& refusal) {
+    const auto headerSize = static_cast<std::int64_t>(dip::kHeaderSize);
+    if (containerHeader(bytes, headerSize, kName, refusal) == nullptr) {
         return false;
     }
-    const ContainerBytes bytes(file.bytes());
-    const auto headerSize = static_cast<std::int64_t>(dip::kHeaderSize);
-    if (!bytes.holds(0, headerSize)) {
-        return refuseValues(refusal, Problem::ContainerHeaderShort, bytes.size(), headerSize, 0, 0, kName);
-    }
     const ImageGeometry geometry = dipGeometry();
-    const std::int64_t described = gridDataSize(geometry);
     const std::int64_t dataSize = bytes.size() - headerSize;
-    if (described != dataSize) {
-        return refuseValues(refusal, described > dataSize ? Problem::ContainerDataShort : Problem::ContainerDataLeftOver,
-                            described, dataSize, 0, 0, kName);
+    if (!containerDataFits(gridDataSize(geometry), dataSize, kName, refusal)) {
+        return false;
     }
-    disk = DiskModel{};
     disk.mediaCode = geometry.mediaCode;
     const std::uint8_t* data = bytes.at(headerSize, dataSize);
     for (std::int32_t track = 0; track < geometry.tracks; ++track) {
         placeGridTrack(geometry, track, data, disk);
         data += gridTrackLength(geometry, track);
     }
-    disk.keep(std::move(file));
     return true;
+}
+
+}  // namespace
+
+bool readDipImage(const char* path, DiskModel& disk, Refusal& refusal) {
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        return readDipBody(bytes, read, refusal);
+    });
 }

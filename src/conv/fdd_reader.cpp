@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "conv/container_bytes.h"
+#include "conv/container_file.h"
 #include "conv/fdd_format.h"
-#include "conv/input_file.h"
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
 
@@ -24,10 +23,11 @@ public:
         if (!file_.matches(Header::signatureOffset, fdd::kSignature)) {
             return refuse(refusal_, Problem::ContainerNoSignature, kName);
         }
-        const std::uint8_t* header = file_.at(0, Header::size);
+        const std::uint8_t* header = containerHeader(file_, Header::size, kName, refusal_);
         if (header == nullptr) {
-            return refuseValues(refusal_, Problem::ContainerHeaderShort, file_.size(), Header::size, 0, 0, kName);
+            return false;
         }
+        disk_.mediaCode = d88::kMedia2HD;  // unless a sector says otherwise
         disk_.writeProtect = d88::readLE16(header + Header::writeProtectOffset) != 0 ? d88::kWriteProtected : 0;
         for (int row = 0; row < Header::rows; ++row) {
             for (int slot = 0; slot < Header::entriesPerRow; ++slot) {
@@ -95,17 +95,7 @@ private:
 }  // namespace
 
 bool readFddImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    if (!file.open(path, refusal)) {
-        return false;
-    }
-    disk = DiskModel{};
-    disk.mediaCode = d88::kMedia2HD;  // unless a sector says otherwise
-    const ContainerBytes bytes(file.bytes());
-    FddReader reader(bytes, disk, refusal);
-    if (!reader.read()) {
-        return false;
-    }
-    disk.keep(std::move(file));
-    return true;
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        return FddReader(bytes, read, refusal).read();
+    });
 }

@@ -1,40 +1,17 @@
 #include "conv/flat_image_readers.h"
 
 #include <algorithm>
-#include <utility>
 
+#include "conv/container_file.h"
 #include "conv/fdi_format.h"
 #include "conv/grid_disk.h"
-#include "conv/input_file.h"
 #include "conv/raw_geometry.h"
 #include "d88/byte_order.h"
 #include "format/image_builder.h"
 
 namespace {
 
-// The D88 media code of an FDI drive type (high four bits).
-struct MediaOfDriveType {
-    std::uint32_t driveType;
-    std::uint8_t mediaCode;
-};
-
-constexpr MediaOfDriveType kMediaCodes[] = {
-    {fdi::kType2HD, d88::kMedia2HD},  {fdi::kType144, d88::kMedia2HD},    {fdi::kType144Other, d88::kMedia2HD},
-    {fdi::kType2DD, d88::kMedia2DD},  {fdi::kType2DDOther, d88::kMedia2DD}, {fdi::kType2DDThird, d88::kMedia2DD},
-    {fdi::kType2D, d88::kMedia2D},    {fdi::kType2DOther, d88::kMedia2D},
-};
-
-bool mediaCodeOf(std::uint32_t driveType, std::uint8_t& mediaCode) {
-    for (const MediaOfDriveType& entry : kMediaCodes) {
-        if (entry.driveType == (driveType & fdi::kDriveTypeMask)) {
-            mediaCode = entry.mediaCode;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The eight header fields, unsigned as stored.
+// The header fields after the reserved first one, unsigned as stored.
 struct FdiFields {
     std::int64_t driveType;
     std::int64_t headerSize;
@@ -101,45 +78,47 @@ bool settleMediaCode(const FdiFields& fields, ImageGeometry& geometry, Refusal& 
         geometry = preset;
         return true;
     }
-    if (!mediaCodeOf(static_cast<std::uint32_t>(fields.driveType), geometry.mediaCode)) {
+    if (!fdi::mediaCodeOfDriveType(static_cast<std::uint32_t>(fields.driveType), geometry.mediaCode)) {
         return refuseValues(refusal, Problem::FdiUnknownType, fields.driveType);
     }
+    return true;
+}
+
+bool readFdiBody(const ContainerBytes& bytes, DiskModel& disk, Refusal& refusal) {
+    const std::uint8_t* header = bytes.at(0, static_cast<std::int64_t>(fdi::Header::fieldsSize));
+    if (header == nullptr) {
+        return refuseValues(refusal, Problem::FdiHeaderShort, bytes.size());
+    }
+    const FdiFields fields = fdiFields(header);
+    if (fields.headerSize < static_cast<std::int64_t>(fdi::Header::fieldsSize)) {
+        return refuseValues(refusal, Problem::FdiHeaderShort, fields.headerSize);
+    }
+    if (fields.headerSize + fields.dataSize != bytes.size()) {
+        return refuseValues(refusal, Problem::FdiSizesDisagree, fields.headerSize, fields.dataSize, bytes.size());
+    }
+    ImageGeometry geometry;
+    if (!fdiGeometry(fields, geometry, refusal) || !settleMediaCode(fields, geometry, refusal)) {
+        return false;
+    }
+    disk = gridDisk(geometry, header + fields.headerSize);
     return true;
 }
 
 }  // namespace
 
 bool readRawImage(const char* path, const char* media, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    RawGeometry raw;
-    if (!file.open(path, refusal) || !chooseRawGeometry(media, path, file.size(), raw, refusal)) {
-        return false;
-    }
-    disk = gridDisk(raw.geometry, file.bytes().data());
-    disk.keep(std::move(file));
-    return true;
+    return readContainerFile(path, disk, refusal, [path, media, &refusal](const ContainerBytes& bytes, DiskModel& read) {
+        RawGeometry raw;
+        if (!chooseRawGeometry(media, path, bytes.size(), raw, refusal)) {
+            return false;
+        }
+        read = gridDisk(raw.geometry, bytes.at(0, bytes.size()));
+        return true;
+    });
 }
 
 bool readFdiImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    if (!file.open(path, refusal)) {
-        return false;
-    }
-    if (file.size() < static_cast<std::int64_t>(fdi::Header::fieldsSize)) {
-        return refuseValues(refusal, Problem::FdiHeaderShort, file.size());
-    }
-    const FdiFields fields = fdiFields(file.bytes().data());
-    if (fields.headerSize < static_cast<std::int64_t>(fdi::Header::fieldsSize)) {
-        return refuseValues(refusal, Problem::FdiHeaderShort, fields.headerSize);
-    }
-    if (fields.headerSize + fields.dataSize != file.size()) {
-        return refuseValues(refusal, Problem::FdiSizesDisagree, fields.headerSize, fields.dataSize, file.size());
-    }
-    ImageGeometry geometry;
-    if (!fdiGeometry(fields, geometry, refusal) || !settleMediaCode(fields, geometry, refusal)) {
-        return false;
-    }
-    disk = gridDisk(geometry, file.bytes().data() + fields.headerSize);
-    disk.keep(std::move(file));
-    return true;
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        return readFdiBody(bytes, read, refusal);
+    });
 }

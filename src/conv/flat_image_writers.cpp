@@ -8,28 +8,16 @@
 
 namespace {
 
-// The FDI drive type for a D88 media code; 1.44 MB disks share 2HD's code
-// and are told apart by their tracks.
-struct DriveTypeOfMedia {
-    std::uint8_t mediaCode;
-    std::uint32_t driveType;
-};
-
-constexpr DriveTypeOfMedia kDriveTypes[] = {
-    {d88::kMedia2D, fdi::kType2D},   {d88::kMedia2DD, fdi::kType2DD},  {d88::kMedia2HD, fdi::kType2HD},
-    {d88::kMedia1D, fdi::kType2D},   {d88::kMedia1DD, fdi::kType2DD},
-};
-
+// 1.44 MB disks share 2HD's media code and are told apart by their tracks.
 bool driveTypeFor(const DiskModel& disk, const FlatLayout& layout, std::uint32_t& driveType) {
-    for (const DriveTypeOfMedia& entry : kDriveTypes) {
-        if (entry.mediaCode == disk.mediaCode) {
-            const bool is144 = entry.driveType == fdi::kType2HD && layout.sectorsPerTrack == fdi::k144Sectors &&
-                               layout.sectorLength == fdi::k144SectorLength;
-            driveType = is144 ? fdi::kType144 : entry.driveType;
-            return true;
-        }
+    if (!fdi::driveTypeOfMediaCode(disk.mediaCode, driveType)) {
+        return false;
     }
-    return false;
+    if (driveType == fdi::kType2HD && layout.sectorsPerTrack == fdi::k144Sectors &&
+        layout.sectorLength == fdi::k144SectorLength) {
+        driveType = fdi::kType144;
+    }
+    return true;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // sector's data whole. That is lossless only for a plain grid of sectors
 // numbered from 1, as the image is numbered when it is read back, so
 // planFlatImage refuses every disk that is not one, naming the first
-// offending track; flatten_checks.cpp lists each refusal.
+// offending track; flat_layout.cpp lists each refusal.
 //
 // The one exception is the N88-BASIC 2HD layout's first track, 26
 // single-density 128-byte sectors before tracks of 26 x 256 bytes: it

@@ -1,9 +1,6 @@
 #include "conv/nfd_reader.h"
 
-#include <utility>
-
-#include "conv/container_bytes.h"
-#include "conv/input_file.h"
+#include "conv/container_file.h"
 #include "conv/nfd_format.h"
 #include "d88/byte_order.h"
 #include "d88/d88_format.h"
@@ -87,11 +84,11 @@ private:
     // The header's size, checked against the fixed part and the file; the
     // write-protect byte.
     bool readHeader(std::int64_t fixedSize) {
-        std::uint32_t headerSize = 0;
-        if (!file_.holds(0, fixedSize) || !file_.le32At(nfd::CommonHeader::headerSizeOffset, headerSize)) {
-            return refuseValues(refusal_, Problem::ContainerHeaderShort, file_.size(), fixedSize, 0, 0, kName);
+        const std::uint8_t* fixed = containerHeader(file_, fixedSize, kName, refusal_);
+        if (fixed == nullptr) {
+            return false;
         }
-        headerSize_ = headerSize;
+        headerSize_ = static_cast<std::uint32_t>(d88::readLE32(fixed + nfd::CommonHeader::headerSizeOffset));
         if (headerSize_ < fixedSize || headerSize_ > file_.size()) {
             return refuseValues(refusal_, Problem::NfdHeaderSizeInvalid, headerSize_, fixedSize, file_.size());
         }
@@ -201,24 +198,14 @@ private:
 }  // namespace
 
 bool readNfdImage(const char* path, DiskModel& disk, Refusal& refusal) {
-    InputFile file;
-    if (!file.open(path, refusal)) {
-        return false;
-    }
-    const ContainerBytes bytes(file.bytes());
-    disk = DiskModel{};
-    NfdReader reader(bytes, disk, refusal);
-    bool read = false;
-    if (bytes.matches(nfd::CommonHeader::signatureOffset, nfd::kSignatureR0)) {
-        read = reader.readRevision0();
-    } else if (bytes.matches(nfd::CommonHeader::signatureOffset, nfd::kSignatureR1)) {
-        read = reader.readRevision1();
-    } else {
-        read = refuse(refusal, Problem::ContainerNoSignature, kName);
-    }
-    if (!read) {
-        return false;
-    }
-    disk.keep(std::move(file));
-    return true;
+    return readContainerFile(path, disk, refusal, [&refusal](const ContainerBytes& bytes, DiskModel& read) {
+        NfdReader reader(bytes, read, refusal);
+        if (bytes.matches(nfd::CommonHeader::signatureOffset, nfd::kSignatureR0)) {
+            return reader.readRevision0();
+        }
+        if (bytes.matches(nfd::CommonHeader::signatureOffset, nfd::kSignatureR1)) {
+            return reader.readRevision1();
+        }
+        return refuse(refusal, Problem::ContainerNoSignature, kName);
+    });
 }

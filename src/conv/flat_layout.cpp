@@ -1,10 +1,11 @@
-// The checks that a disk is a plain grid of sectors, made track by track in
-// track-index order; the first that fails names its track.
+#include "conv/flat_layout.h"
+
 #include <algorithm>
 #include <bitset>
 #include <vector>
 
-#include "conv/flat_layout.h"
+// The checks that a disk is a plain grid of sectors are made track by track
+// in track-index order; the first that fails names its track.
 
 namespace {
 
