@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/enum_messages.h"
+
 #include <clocale>
 #include <string>
 
@@ -81,6 +83,32 @@ TEST(Messages, JapaneseTextsHaveOneFormForEveryCount) {
     for (const int count : {0, 1, 2, -1}) {
         EXPECT_EQ(formatMessage<Message::SplitResult>(count), std::to_string(count) + " 枚のディスクを書き出しました.\n");
     }
+}
+
+// A table covers the values from its first to the end; a value before its
+// first (a None) has no row.
+enum class Outcome { None, Refused, Failed, Count };
+
+constexpr auto kOutcomeMessages = enumMessages(Outcome::Refused, {
+    {Outcome::Refused, Message::NoSuchDisk},
+    {Outcome::Failed, Message::DiskSizeBelowHeader},
+});
+
+// The arguments a table's messages are printed with are checked against
+// every row.
+static_assert(!kOutcomeMessages.messagesTake<>());
+static_assert(kOutcomeMessages.messagesTake<int>());
+static_assert(!kOutcomeMessages.messagesTake<const char*>());
+
+TEST(EnumMessages, FindsEachValuesRowAndNoneForAValueBeforeTheFirst) {
+    EXPECT_EQ(kOutcomeMessages.find(Outcome::None), nullptr);
+    ASSERT_NE(kOutcomeMessages.find(Outcome::Refused), nullptr);
+    EXPECT_EQ(kOutcomeMessages.find(Outcome::Refused)->message, Message::NoSuchDisk);
+    ASSERT_NE(kOutcomeMessages.find(Outcome::Failed), nullptr);
+    EXPECT_EQ(kOutcomeMessages.find(Outcome::Failed)->message, Message::DiskSizeBelowHeader);
+    // A number outside the enumeration, such as one carried in a wider field.
+    EXPECT_EQ(kOutcomeMessages.find(static_cast<Outcome>(7)), nullptr);
+    EXPECT_EQ(kOutcomeMessages.end() - kOutcomeMessages.begin(), 2);
 }
 
 }  // namespace
