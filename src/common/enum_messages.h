@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "common/printf_conversions.h"
 #include "common/messages.h"
+#include "common/printf_conversions.h"
 
 // The row of a table that needs nothing but the message.
 template <typename Enum>
