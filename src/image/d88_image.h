@@ -76,12 +76,6 @@ public:
     // The same, capped as every walk of a track is (record_cursor.h).
     TrackWalk trackWalk(std::int32_t trackIndex) { return TrackWalk(window, trackStart(trackIndex)); }
 
-    // Copies up to `length` bytes from a file position, fewer where the file
-    // ends; returns the bytes copied.
-    std::size_t readBytes(std::int64_t position, std::uint8_t* out, std::size_t length) {
-        return window.read(position, out, length);
-    }
-
     // File offset of the selected disk's header, or -1.
     std::int32_t diskFileOffset() const { return diskOffset; }
     // Where the selected disk's sector data may lie (disk_data_area.h).
