@@ -1,6 +1,9 @@
 #include "image/image_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "image/file_seek.h"
@@ -80,20 +83,33 @@ std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, st
 }
 
 // Stretches are written from the window's final bytes, so one that overlaps
-// another or comes out of order still writes what the file should hold. The
-// zero-length relative seek is what the stream needs between its last read
-// and a write.
+// another or comes out of order still writes what the file should hold.
 bool ImageWindow::flush() {
     for (const Stretch& stretch : changed_) {
-        const std::size_t count = stretch.end - stretch.begin;
-        const bool positioned = seekTo(file_, start_ + static_cast<std::int64_t>(stretch.begin)) &&
-                                std::fseek(file_, 0, SEEK_CUR) == 0;
-        if (!positioned || std::fwrite(bytes_.data() + stretch.begin, 1, count, file_) != count) {
-            failed_ = true;
-        }
+        failed_ = failed_ || !writeAt(start_ + static_cast<std::int64_t>(stretch.begin), bytes_.data() + stretch.begin,
+                                      stretch.end - stretch.begin);
     }
     changed_.clear();
     return !failed_;
+}
+
+// One positioned write a stretch: the stream is unbuffered and every read
+// positions itself, so the file offset it leaves does not matter.
+bool ImageWindow::writeAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
+    const int descriptor = ::fileno(file_);
+    while (count > 0) {
+        const ssize_t wrote = ::pwrite(descriptor, bytes, count, static_cast<off_t>(position));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+        position += wrote;
+    }
+    return true;
 }
 
 void ImageWindow::discard() {

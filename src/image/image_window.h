@@ -74,6 +74,7 @@ private:
     const std::uint8_t* viewAfterLoad(std::int64_t position, std::size_t length);
     bool load(std::int64_t position);
     bool canExtend(std::int64_t position, std::size_t length) const;
+    bool writeAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     std::int64_t start_ = 0;
