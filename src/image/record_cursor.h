@@ -7,9 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "d88/byte_order.h"
 #include "d88/d88_format.h"
+#include "d88/record_header.h"
 #include "image/image_window.h"
 
 // One record header as stored, and where its record lies.
@@ -45,16 +46,18 @@ private:
     std::int64_t position_;
 };
 
-// Decodes the 16 header bytes of the record at a file position.
+// The 16 header bytes of the record at a file position, as the one decoder
+// reads them.
 inline void decodeRecordHeader(const std::uint8_t* bytes, std::int64_t position, RecordHeader& header) {
+    constexpr std::size_t kSize = d88::SectorRecord::headerSize;
+    const d88::RecordHeaderFields fields = d88::decodeRecordHeader(std::span<const std::uint8_t, kSize>(bytes, kSize));
     header.position = position;
-    header.id = {bytes[d88::SectorRecord::cylinderOffset], bytes[d88::SectorRecord::headOffset],
-                 bytes[d88::SectorRecord::sectorNumberOffset], bytes[d88::SectorRecord::sizeCodeOffset]};
-    header.count = d88::readLE16(bytes + d88::SectorRecord::sectorCountOffset);
-    header.dataLength = d88::readLE16(bytes + d88::SectorRecord::dataLengthOffset);
-    header.density = bytes[d88::SectorRecord::densityOffset];
-    header.deletedMark = bytes[d88::SectorRecord::deletedMarkOffset];
-    header.status = bytes[d88::SectorRecord::statusOffset];
+    header.id = fields.id;
+    header.count = fields.sectorCount;
+    header.dataLength = fields.dataLength;
+    header.density = fields.density;
+    header.deletedMark = fields.deletedMark;
+    header.status = fields.status;
 }
 
 // Reads the header at a file position; false when the file does not hold it
