@@ -1,6 +1,5 @@
 #include "command/file_messages.h"
 
-#include <cerrno>
 #include <cstring>
 
 std::string fileErrorReason(const FileError& error) {
@@ -11,7 +10,6 @@ std::string fileErrorReason(const FileError& error) {
     return "(" + (error.path.empty() ? system : error.path + ": " + system) + ")";
 }
 
-std::string systemErrorReason() { return fileErrorReason({errno, {}}); }
 
 void printFileMessage(Message id, const char* path, const FileError& error) {
     printChosenMessage(stderr, id, path, fileErrorReason(error));

@@ -13,9 +13,6 @@
 // another path, or nothing where the system gave none.
 std::string fileErrorReason(const FileError& error);
 
-// The reason of the last failed call, from errno.
-std::string systemErrorReason();
-
 // "PATH : <message>(reason)" on standard error, for the messages that name
 // a file this way (their text starts with the path and ends with the reason).
 void printFileMessage(Message id, const char* path, const FileError& error);

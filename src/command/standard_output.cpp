@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/messages.h"
+#include "common/replacement_file.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr const char* kNullDevice = "/dev/null";
 bool streamComplete(std::FILE* stream) { return std::fflush(stream) == 0 && std::ferror(stream) == 0; }
 
 }  // namespace
+
+std::FILE* resultStreamFor(const char* outputPath) { return namesStandardOutput(outputPath) ? stderr : stdout; }
 
 bool standardOutputComplete() { return streamComplete(stdout); }
 

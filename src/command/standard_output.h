@@ -7,6 +7,10 @@
 
 #include "command/exit_status.h"
 
+// Where the result line goes for an output path: standard error when the
+// output itself is standard output, so the line stays out of the bytes.
+std::FILE* resultStreamFor(const char* outputPath);
+
 // Flushes standard output; false when it or an earlier write failed.
 bool standardOutputComplete();
 

@@ -78,9 +78,6 @@ public:
     // Whether the bytes go straight into the target, with no temporary file.
     bool writesStraight() const { return straight_; }
 
-    // Whether the output is this process's standard output.
-    bool toStandardOutput() const { return standardOutput_; }
-
     // The file that is replaced: the target, or the file its link leads to.
     const std::string& replacedPath() const { return target_; }
 

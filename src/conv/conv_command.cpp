@@ -75,7 +75,7 @@ int convert(const ConvOptions& options) {
         printRefusal(stderr, refusal);
         return kExitFailure;
     }
-    std::FILE* const resultStream = namesStandardOutput(output) ? stderr : stdout;
+    std::FILE* const resultStream = resultStreamFor(output);
     printMessage<Message::ConvResult>(resultStream, input, from->name, output, to->name,
                                       static_cast<long long>(sink.written()));
     return endAfterResultLine(resultStream, kExitFailure);

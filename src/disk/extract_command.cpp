@@ -6,6 +6,7 @@
 #include "disk/disk_checks.h"
 #include "disk/disk_commands.h"
 #include "command/exit_status.h"
+#include "command/standard_output.h"
 #include "disk/output_file.h"
 
 int runExtract(CommandArguments arguments) {

@@ -58,8 +58,6 @@ bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::stri
     return false;
 }
 
-std::FILE* resultStreamFor(const char* outputPath) { return namesStandardOutput(outputPath) ? stderr : stdout; }
-
 bool writeOutput(const OutputPlan& plan, const std::string& target) {
     ReplacementFile output;
     return prepareOutput(plan, target, output) && commitOutputs({&output, 1}, {&target, 1});

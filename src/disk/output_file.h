@@ -28,9 +28,5 @@ bool prepareOutput(const OutputPlan& plan, const std::string& target, Replacemen
 // which files are left in which state.
 bool commitOutputs(std::span<ReplacementFile> outputs, std::span<const std::string> targets);
 
-// Where the result line goes: beside the errors when the output itself is
-// standard output.
-std::FILE* resultStreamFor(const char* outputPath);
-
 // Both steps for a single output.
 bool writeOutput(const OutputPlan& plan, const std::string& target);

@@ -160,16 +160,10 @@ int runFormatCommand(int argc, char** argv) {
         return status;
     }
     const ImageGeometry& geometry = request.geometry;
-    // With the image on standard output, the result line goes beside the
-    // errors.
-    const bool imageOnStandardOutput = request.outputNamed && namesStandardOutput(request.outputPath);
-    printMessage<Message::FormatResult>(imageOnStandardOutput ? stderr : stdout, request.outputPath,
-                                        request.preset->description, geometry.tracks, geometry.sectors,
-                                        geometry.sizeCode);
-    if (imageOnStandardOutput) {
-        return kExitSuccess;
-    }
+    std::FILE* const resultStream = resultStreamFor(request.outputPath);
+    printMessage<Message::FormatResult>(resultStream, request.outputPath, request.preset->description,
+                                        geometry.tracks, geometry.sectors, geometry.sizeCode);
     // The image is written, but a result line that never arrived is an
     // output that could not be written, as for the image itself.
-    return endAfterResultLine(kExitFileError);
+    return endAfterResultLine(resultStream, kExitFileError);
 }

@@ -37,9 +37,9 @@ bool lengthAccepted(std::int32_t length, const D88Image& image) {
 
 int readSectorsToFile(const SectorReadRequest& request) {
     const bool toStandardOutput = namesStandardOutput(request.outputPath);
-    // With the bytes on standard output, the lines for the user go beside
-    // the errors.
-    std::FILE* const reportStream = toStandardOutput ? stderr : stdout;
+    // With the bytes on standard output, the banner goes beside the errors
+    // as the result line does.
+    std::FILE* const reportStream = resultStreamFor(request.outputPath);
 
     // Held to the end: a run that changes the image or the output waits.
     FileLocks locks;
