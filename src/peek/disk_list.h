@@ -1,16 +1,37 @@
-// The disk list: one line per disk of the file, with the column headings.
+// The disk list: one line per disk of the file, with the column headings;
+// the same facts as one JSON document, or as the one-line summaries.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "image/d88_image.h"
+#include "peek/json_writer.h"
+
+// What the list tells about one disk.
+struct DiskFacts {
+    std::int32_t number = 0;
+    std::int32_t mediaCode = -1;
+    bool writeProtected = false;
+    std::int32_t sizeField = 0;
+    int usableTracks = 0;
+    const char* problemMark = "";  // empty for a header that can be a D88 disk header
+    std::string layout;            // disk_layout.h
+    std::string fileSystem = "-";  // the file system recognised, "-" for none
+    std::string name;              // decoded, with \xNN for bytes that are no character
+};
+
+// The facts of disk `number`, which the caller has selected.
+DiskFacts diskFacts(D88Image& image, std::int32_t number);
 
 void printDiskHeading();
+void printDiskLine(const DiskFacts& disk);
+// The disk as a JSON object, its members named after the columns.
+void writeDiskJson(JsonWriter& json, const DiskFacts& disk);
 
-// Prints the line of the selected disk, numbered `number`: its media code and
-// name, write protection, size field, usable track-table entries and name.
-// Only reads what the selection loaded; the caller selects.
-void printDiskLine(const D88Image& image, std::int32_t number);
+// How a listing is written.
+enum class ListingForm { Columns, Json, Summary };
 
-// The headings, then every disk's line; selects each disk in turn.
-void printDiskList(D88Image& image);
+// Every disk of the file, selected in turn: the headings, a line each and a
+// count of the sound ones; or one JSON document; or one summary line each.
+void printDiskList(D88Image& image, ListingForm form);

@@ -1,6 +1,8 @@
 #include "peek/peek_command.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <string_view>
 
@@ -27,6 +29,49 @@ constexpr int kTrackListArguments = 2;
 constexpr int kSectorReadArguments = 6;
 
 constexpr std::string_view kSingleSidedOption = "-s";
+constexpr std::string_view kJsonOption = "--json";
+constexpr std::string_view kSummaryOption = "--summary";
+
+// The options given before the operands.
+struct PeekOptions {
+    bool singleSided = false;
+    bool json = false;
+    bool summary = false;
+    bool unknown = false;
+};
+
+PeekOptions readOptions(const LeadingOptions& leading) {
+    PeekOptions options;
+    struct Flag {
+        std::string_view option;
+        bool PeekOptions::*set;
+    };
+    constexpr Flag kFlags[] = {
+        {kSingleSidedOption, &PeekOptions::singleSided},
+        {kJsonOption, &PeekOptions::json},
+        {kSummaryOption, &PeekOptions::summary},
+    };
+    for (const std::string_view option : leading.options) {
+        const Flag* flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                        [&](const Flag& known) { return known.option == option; });
+        // An option given twice is refused as an unknown one is.
+        if (flag == std::end(kFlags) || options.*flag->set) {
+            options.unknown = true;
+        } else {
+            options.*flag->set = true;
+        }
+    }
+    return options;
+}
+
+// The form of a listing: --summary lists one line per disk; --json writes
+// any listing form as JSON.
+ListingForm listingForm(const PeekOptions& options) {
+    if (options.json) {
+        return ListingForm::Json;
+    }
+    return options.summary ? ListingForm::Summary : ListingForm::Columns;
+}
 
 // Argument positions after the options (for every form).
 enum ReadArgument : int { kImagePath = 1, kDiskNumber = 2, kTrack = 3, kSector = 4, kLength = 5, kOutputPath = 6 };
@@ -36,7 +81,9 @@ void printUsage(std::FILE* stream) {
     printMessage<Message::PeekUsageDiskList>(stream);
     printMessage<Message::PeekUsageTrackList>(stream);
     printMessage<Message::PeekUsageRead>(stream);
+    printMessage<Message::PeekUsageSummary>(stream);
     printMessage<Message::SingleSidedOptionUsage>(stream);
+    printMessage<Message::PeekJsonOptionUsage>(stream);
 }
 
 // Standard output must have taken the whole listing, and the image must
@@ -49,7 +96,7 @@ int listingStatus(const D88Image& image, const char* imagePath) {
     return imageReadOrReport(image, imagePath) ? kExitSuccess : kExitFailure;
 }
 
-int listDisks(const char* imagePath) {
+int listDisks(const char* imagePath, ListingForm form) {
     FileLocks locks;
     locks.add(imagePath, LockUse::Read);
     locks.acquire();
@@ -58,13 +105,13 @@ int listDisks(const char* imagePath) {
                            DirectoryWalk::EndAtSmallSize)) {
         return kExitFailure;
     }
-    printDiskList(image);
+    printDiskList(image, form);
     return listingStatus(image, imagePath);
 }
 
 // The disk number is one imgpeek defines (the sector read mirrors imgpoke's
 // numbers instead), so it is read strictly.
-int listTracks(const char* imagePath, const char* diskArgument) {
+int listTracks(const char* imagePath, const char* diskArgument, ListingForm form) {
     std::int32_t diskNumber = 0;
     if (!parseStrictNumber(diskArgument, diskNumber)) {
         printMessage<Message::BadDiskNumber>(stderr, diskArgument);
@@ -82,7 +129,7 @@ int listTracks(const char* imagePath, const char* diskArgument) {
         printMessage<Message::NoSuchDisk>(stderr);
         return kExitFailure;
     }
-    printTrackList(image, diskNumber);
+    printTrackList(image, diskNumber, form);
     return listingStatus(image, imagePath);
 }
 
@@ -102,26 +149,29 @@ int readSectors(const FlaggedArguments& arguments) {
 }  // namespace
 
 // One argument lists the disks, two list a disk's tracks, six or more read
-// sectors; anything else is refused. "-s" is the one option, and belongs to
-// the third form only; "--" ends the options.
+// sectors; anything else is refused. "-s" belongs to the third form only,
+// "--json" to the listings and "--summary" to the disk list; "--" ends the
+// options.
 int runPeekCommand(int argc, char** argv) {
     if (const auto answered = answerStandardOption(argc, argv, "imgpeek", printUsage)) {
         return *answered;
     }
     const LeadingOptions leading = takeLeadingOptions(argc, argv, 1);
+    const PeekOptions options = readOptions(leading);
     FlaggedArguments arguments;
-    arguments.singleSided = leading.options.size() == 1 && leading.options.front() == kSingleSidedOption;
+    arguments.singleSided = options.singleSided;
     arguments.count = argc - leading.firstOperand;
     arguments.values = argv + leading.firstOperand - 1;
-    if (!leading.options.empty() && !arguments.singleSided) {
+    const bool listingOptionsOnly = !options.unknown && !options.singleSided;
+    if (listingOptionsOnly && arguments.count == kDiskListArguments) {
+        return listDisks(arguments.values[kImagePath], listingForm(options));
+    }
+    if (listingOptionsOnly && !options.summary && arguments.count == kTrackListArguments) {
+        return listTracks(arguments.values[kImagePath], arguments.values[kDiskNumber], listingForm(options));
+    }
+    if (options.unknown || options.json || options.summary) {
         printUsage(stderr);
         return kExitFailure;
-    }
-    if (!arguments.singleSided && arguments.count == kDiskListArguments) {
-        return listDisks(arguments.values[kImagePath]);
-    }
-    if (!arguments.singleSided && arguments.count == kTrackListArguments) {
-        return listTracks(arguments.values[kImagePath], arguments.values[kDiskNumber]);
     }
     if (arguments.count >= kSectorReadArguments) {
         return readSectors(arguments);

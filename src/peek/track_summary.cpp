@@ -2,55 +2,24 @@
 
 #include <algorithm>
 
-namespace {
-
-// How a walk under the search stop rules ended.
-enum class WalkEnd { CountZero, Counted, EndOfFile, Cap };
-
-TrackSummary judgeTrack(const RecordsSummary& records, WalkEnd end, std::int32_t trackIndex) {
+TrackSummary judgeTrack(const RecordsSummary& records, TrackWalkEnd end, std::int32_t trackIndex) {
     const int cylinder = trackIndex / 2;
     const int head = trackIndex % 2;
     TrackSummary summary;
     summary.walked = records;
     const bool any = records.records > 0;
     // In a sound track every record carries the number of records listed.
-    summary.countDisagrees = end == WalkEnd::CountZero ||
+    summary.countDisagrees = end == TrackWalkEnd::CountZero ||
                              (any && !(records.countsEqual && records.firstCount == records.records));
     summary.outOfOrder = any && !records.rising;
     summary.cylinderDiffers = any && (records.lowestCylinder != cylinder || records.highestCylinder != cylinder);
     summary.headDiffers = any && (records.lowestHead != head || records.highestHead != head);
     summary.lengthDisagrees = records.lengthDisagrees;
     summary.outsideDisk = records.outsideDisk;
-    summary.cutByEndOfFile = records.cutByEndOfFile || end == WalkEnd::EndOfFile;
-    summary.capped = end == WalkEnd::Cap;
+    summary.cutByEndOfFile = records.cutByEndOfFile || end == TrackWalkEnd::EndOfFile;
+    summary.capped = end == TrackWalkEnd::Cap;
     return summary;
 }
-
-// One capped walk, ending where a sector search ends.
-TrackSummary summarizeTrack(D88Image& image, std::int32_t trackIndex, const RecordsSummary::Bounds& bounds) {
-    RecordsSummary records;
-    TrackWalk walk = image.trackWalk(trackIndex);
-    RecordHeader record;
-    WalkEnd end = WalkEnd::EndOfFile;
-    for (;;) {
-        if (!walk.next(record)) {
-            end = walk.stop() == WalkStop::Cap ? WalkEnd::Cap : WalkEnd::EndOfFile;
-            break;
-        }
-        if (endsBefore(record)) {
-            end = WalkEnd::CountZero;
-            break;
-        }
-        records.add(record, bounds);
-        if (endsAfter(record, walk.taken())) {
-            end = WalkEnd::Counted;
-            break;
-        }
-    }
-    return judgeTrack(records, end, trackIndex);
-}
-
-}  // namespace
 
 void SmallestValues::insert(std::int32_t value) {
     lastAdded = value;
@@ -68,13 +37,13 @@ void SmallestValues::insert(std::int32_t value) {
     *at = value;
 }
 
-std::vector<TrackSummary> summarizeTracks(D88Image& image) {
-    const RecordsSummary::Bounds bounds{image.dataArea(), image.currentFileLength()};
-    std::vector<TrackSummary> tracks(d88::kTrackTableEntries);
-    for (std::int32_t index = 0; index < d88::kTrackTableEntries; ++index) {
-        if (image.hasTrack(index)) {
-            tracks[static_cast<std::size_t>(index)] = summarizeTrack(image, index, bounds);
-        }
-    }
-    return tracks;
+RecordsSummary::Bounds summaryBounds(const D88Image& image) {
+    return {image.dataArea(), image.currentFileLength()};
+}
+
+TrackSummary summarizeTrack(D88Image& image, std::int32_t trackIndex, const RecordsSummary::Bounds& bounds) {
+    RecordsSummary records;
+    const TrackWalkEnd end =
+        walkListedRecords(image, trackIndex, [&](const RecordHeader& record) { records.add(record, bounds); });
+    return judgeTrack(records, end, trackIndex);
 }

@@ -52,6 +52,9 @@ struct RecordsSummary {
     int highestHead = 0;
     bool outsideDisk = false;     // a record's data not wholly inside its disk's data area
     bool cutByEndOfFile = false;  // the file ends inside a record
+    std::int64_t singleDensityRecords = 0;
+    std::int64_t deletedRecords = 0;  // records with a deleted data address mark
+    std::int64_t statusRecords = 0;   // records with a controller status other than 0
     std::uint64_t lastKey = 0;    // the last record's identity, count and length
 
     struct Bounds {
@@ -62,6 +65,7 @@ struct RecordsSummary {
 
 private:
     void addRepeat(const RecordHeader& record, const Bounds& bounds);
+    void addMarks(const RecordHeader& record, const Bounds& bounds);
     static bool nominalLength(const RecordHeader& record);
     static std::uint64_t headerKey(const RecordHeader& record);
 };
@@ -117,9 +121,7 @@ inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds
     dataLengths.add(record.dataLength);
     // Flags that, once set, stay set: combined without branches.
     lengthDisagrees |= !nominalLength(record);
-    outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
-    cutByEndOfFile |= record.end() > bounds.fileLength;
-    ++records;
+    addMarks(record, bounds);
 }
 
 // A record with the previous one's identity, count and length.
@@ -128,8 +130,16 @@ inline void RecordsSummary::addRepeat(const RecordHeader& record, const Bounds& 
     if (records < kStoredOrderShown) {
         storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
     }
+    addMarks(record, bounds);
+}
+
+// What every record adds, whether or not it repeats the previous one.
+inline void RecordsSummary::addMarks(const RecordHeader& record, const Bounds& bounds) {
     outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
     cutByEndOfFile |= record.end() > bounds.fileLength;
+    singleDensityRecords += record.density == d88::kDensitySingle ? 1 : 0;
+    deletedRecords += record.deletedMark != 0 ? 1 : 0;
+    statusRecords += record.status != 0 ? 1 : 0;
     ++records;
 }
 
@@ -145,6 +155,36 @@ struct TrackSummary {
     bool capped = false;           // the walk ended at its cap, with records still following
 };
 
-// Walks every track of the selected disk, as the sector searches walk them;
-// one summary per track index.
-std::vector<TrackSummary> summarizeTracks(D88Image& image);
+// How a listing's walk of a track ended: the sector searches' stop rules
+// under the cap every walk shares.
+enum class TrackWalkEnd { CountZero, Counted, EndOfFile, Cap };
+
+// Walks a track as the sector searches walk it, handing each record listed
+// to `visit`.
+template <typename Visit>
+TrackWalkEnd walkListedRecords(D88Image& image, std::int32_t trackIndex, Visit&& visit) {
+    TrackWalk walk = image.trackWalk(trackIndex);
+    RecordHeader record;
+    for (;;) {
+        if (!walk.next(record)) {
+            return walk.stop() == WalkStop::Cap ? TrackWalkEnd::Cap : TrackWalkEnd::EndOfFile;
+        }
+        if (endsBefore(record)) {
+            return TrackWalkEnd::CountZero;
+        }
+        visit(record);
+        if (endsAfter(record, walk.taken())) {
+            return TrackWalkEnd::Counted;
+        }
+    }
+}
+
+// The bounds every record of the selected disk is judged against.
+RecordsSummary::Bounds summaryBounds(const D88Image& image);
+
+// The listing's facts of one track of the selected disk; check hasTrack
+// first.
+TrackSummary summarizeTrack(D88Image& image, std::int32_t trackIndex, const RecordsSummary::Bounds& bounds);
+
+// The summary as it stands after a walk that ended with `end`.
+TrackSummary judgeTrack(const RecordsSummary& records, TrackWalkEnd end, std::int32_t trackIndex);

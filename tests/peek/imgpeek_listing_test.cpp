@@ -33,18 +33,21 @@ TEST_F(ImgpeekTest, ListsTheDiskOfImagesFromImgmint) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {{"2dbas"}, "   0  0x00 2D   no           348848      80\n"},
-        {{"2ddbas"}, "   0  0x10 2DD  no           697008     160\n"},
-        {{"2hddos144"}, "   0  0x20 2HD  no          1521328     160\n"},
-        {{"1dbas66"}, "   0  0x00 2D   no           174768      40\n"},
-        {{"2hdblank"}, "   0  0x20 2HD  no              688       0\n"},
+        {{"2dbas"}, diskLine("   0  0x00 2D   no           348848      80", "", "40x2x16x256")},
+        {{"2ddbas"}, diskLine("   0  0x10 2DD  no           697008     160", "", "80x2x16x256")},
+        {{"2hdbas"}, diskLine("   0  0x20 2HD  no          1086448     154", "", "77x2x26x256+fm0")},
+        {{"2hddos144"}, diskLine("   0  0x20 2HD  no          1521328     160", "", "80x2x18x512")},
+        {{"2hddos"}, diskLine("   0  0x20 2HD  no          1281968     154", "", "77x2x8x1024")},
+        {{"1dbas"}, diskLine("   0  0x00 2D   no           153008      35", "", "35x1x16x256")},
+        {{"1dbas66"}, diskLine("   0  0x00 2D   no           174768      40", "", "40x1x16x256")},
+        {{"2hdblank"}, diskLine("   0  0x20 2HD  no              688       0", "", "-")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
         mint(c.arguments);
         const ProgramResult run = peek({imagePath()});
         EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out, kDiskHeading + c.line + soundDisks(1, 1));
+        EXPECT_EQ(run.out, kDiskHeading + c.line + "\n" + soundDisks(1, 1));
         EXPECT_EQ(run.err, "");
     }
 }
@@ -68,47 +71,48 @@ TEST_F(ImgpeekTest, ListsEveryDiskOfAFileWithNamesMediaAndWriteProtection) {
 
     const ProgramResult run = peek({imagePath()});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kDiskHeading +
-                           "   0  0x10 2DD  yes            1264       2          GAME\n"
-                           "   1  0x35      no              832       1          A\\x01B\\x5CCｱ \\x7F\n" +
-                           soundDisks(2, 2));
+    const std::string secondLine =
+        diskLine("   1  0x35      no              832       1", "", "1x1x1x128", "-", "A\\x01B\\x5CCｱ \\x7F") + "\n";
+    EXPECT_EQ(run.out, kDiskHeading + diskLine("   0  0x10 2DD  yes            1264       2", "", "1x2x2x128", "-",
+                                               "GAME") + "\n" + secondLine + soundDisks(2, 2));
     EXPECT_EQ(run.err, "");
 
     const ProgramResult tracks = peek({imagePath(), "1"});
     EXPECT_EQ(tracks.exitStatus, 0);
-    EXPECT_EQ(tracks.out, kDiskHeading +
-                              "   1  0x35      no              832       1          A\\x01B\\x5CCｱ \\x7F\n" +
-                              kTrackHeading +
-                              "    0    0     0        1     1      1  0      128\n"
-                              "    5    2     1        -     -      -  -      -            range\n");
+    EXPECT_EQ(tracks.out, kDiskHeading + secondLine + kTrackHeading +
+                              trackLine("    0    0     0        1     1      1", "0", "128", "MFM", "0", "0") + "\n" +
+                              trackLine("    5    2     1        -     -      -", "-", "-", "-", "-", "-", "range") +
+                              "\n");
 }
 
 TEST_F(ImgpeekTest, ListsTheTracksOfImagesFromImgmint) {
     mint({"2d", "2", "1", "3"});
     ProgramResult run = peek({imagePath(), "0"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kDiskHeading + "   0  0x00 2D   no             2320       3\n" + kTrackHeading +
-                           "    0    0     0        2     1      2  1      256\n"
-                           "    1    0     1        2     1      2  1      256\n"
-                           "    2    1     0        2     1      2  1      256\n");
+    EXPECT_EQ(run.out, kDiskHeading + diskLine("   0  0x00 2D   no             2320       3", "", "2x2x2x256") +
+                           "\n" + kTrackHeading +
+                           trackLine("    0    0     0        2     1      2", "1", "256", "MFM", "0", "0") + "\n" +
+                           trackLine("    1    0     1        2     1      2", "1", "256", "MFM", "0", "0") + "\n" +
+                           trackLine("    2    1     0        2     1      2", "1", "256", "MFM", "0", "0") + "\n");
     EXPECT_EQ(run.err, "");
 
     // Single-sided: cylinder c at index 2c, head 0.
     mint({"1d", "4", "0", "2"});
     run = peek({imagePath(), "0"});
-    EXPECT_EQ(run.out, kDiskHeading + "   0  0x00 2D   no             1840       2\n" + kTrackHeading +
-                           "    0    0     0        4     1      4  0      128\n"
-                           "    2    1     0        4     1      4  0      128\n");
+    EXPECT_EQ(run.out, kDiskHeading + diskLine("   0  0x00 2D   no             1840       2", "", "2x1x4x128") +
+                           "\n" + kTrackHeading +
+                           trackLine("    0    0     0        4     1      4", "0", "128", "MFM", "0", "0") + "\n" +
+                           trackLine("    2    1     0        4     1      4", "0", "128", "MFM", "0", "0") + "\n");
 
     // The special first track: 128-byte sectors of size code 0.
     mint({"2hdbas"});
     run = peek({imagePath(), "0x0"});
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u + 154u);
-    EXPECT_EQ(lines[1], "   0  0x20 2HD  no          1086448     154");
-    EXPECT_EQ(lines[3], "    0    0     0       26     1     26  0      128");
-    EXPECT_EQ(lines[4], "    1    0     1       26     1     26  1      256");
-    EXPECT_EQ(lines[156], "  153   76     1       26     1     26  1      256");
+    EXPECT_EQ(lines[1], diskLine("   0  0x20 2HD  no          1086448     154", "", "77x2x26x256+fm0"));
+    EXPECT_EQ(lines[3], trackLine("    0    0     0       26     1     26", "0", "128", "FM", "0", "0"));
+    EXPECT_EQ(lines[4], trackLine("    1    0     1       26     1     26", "1", "256", "MFM", "0", "0"));
+    EXPECT_EQ(lines[156], trackLine("  153   76     1       26     1     26", "1", "256", "MFM", "0", "0"));
 }
 
 // One damaged track per oddity, and two entries that name no track.
@@ -128,18 +132,26 @@ TEST_F(ImgpeekTest, MarksTheOdditiesOfDamagedTracks) {
 
     const ProgramResult run = peek({imagePath(), "0"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kDiskHeading + "   0  0x00 2D   no             " + std::to_string(bytes.size()) +
-                           "       7\n" + kTrackHeading +
-                           "    0    0     0       16     1     16  1      256          "
-                           "order:1,9,2,10,3,11,4,12,5,13,6,14,7,15,8,16\n"
-                           "    1    0     1        3     1      3  1      256          count\n"
-                           "    2    1     0        2     1      2  1      100,256      length\n"
-                           "    3    1     1        2     1      2  1      256          cyl head\n"
-                           "    4    2     0        3     1      3  0,1,2  128,256,512\n"
-                           "    5    2     1        -     -      -  -      -            range\n"
-                           "    6    3     0        -     -      -  -      -            range\n"
-                           "    7    3     1        1     1      1  1      256          count\n"
-                           "    8    4     0        4     1      3  1      256          order:1,2,2,3\n");
+    // Every track's first record says 256-byte sectors but their counts
+    // differ: the layout is mixed.
+    EXPECT_EQ(run.out, kDiskHeading +
+                           diskLine("   0  0x00 2D   no             " + std::to_string(bytes.size()) + "       7", "",
+                                    "mixed:7") +
+                           "\n" + kTrackHeading +
+                           trackLine("    0    0     0       16     1     16", "1", "256", "MFM", "0", "0",
+                                     "order:1,9,2,10,3,11,4,12,5,13,6,14,7,15,8,16") + "\n" +
+                           trackLine("    1    0     1        3     1      3", "1", "256", "MFM", "0", "0", "count") +
+                           "\n" +
+                           trackLine("    2    1     0        2     1      2", "1", "100,256", "MFM", "0", "0", "length") +
+                           "\n" +
+                           trackLine("    3    1     1        2     1      2", "1", "256", "MFM", "0", "0", "cyl head") +
+                           "\n" + trackLine("    4    2     0        3     1      3", "0,1,2", "128,256,512", "MFM", "0", "0") +
+                           "\n" + trackLine("    5    2     1        -     -      -", "-", "-", "-", "-", "-", "range") +
+                           "\n" + trackLine("    6    3     0        -     -      -", "-", "-", "-", "-", "-", "range") +
+                           "\n" + trackLine("    7    3     1        1     1      1", "1", "256", "MFM", "0", "0", "count") +
+                           "\n" +
+                           trackLine("    8    4     0        4     1      3", "1", "256", "MFM", "0", "0", "order:1,2,2,3") +
+                           "\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -154,7 +166,8 @@ TEST_F(ImgpeekTest, MarksTracksCutByTheFileOrReachingOutsideTheirDisk) {
     useImage(bytes);
     ProgramResult run = peek({imagePath(), "0"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(linesOf(run.out).at(3), "    0    0     0        3     1      3  1      256          count eof");
+    EXPECT_EQ(linesOf(run.out).at(3),
+              trackLine("    0    0     0        3     1      3", "1", "256", "MFM", "0", "0", "count eof"));
 
     FixtureDisk first;
     first.tracks[0] = fixtureTrack(0, 0, {1, 2}, 1);
@@ -170,10 +183,11 @@ TEST_F(ImgpeekTest, MarksTracksCutByTheFileOrReachingOutsideTheirDisk) {
     EXPECT_EQ(run.exitStatus, 0);
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[3], "    0    0     0        2     1      2  1      256");
-    EXPECT_EQ(lines[4], "    1    0     1        2     1      2  1      256          outside");
-    EXPECT_EQ(peek({imagePath()}).out, kDiskHeading + "   0  0x00 2D   no             1620       2\n" +
-                                           "   1  0x00 2D   no              832       1\n" + soundDisks(2, 2));
+    EXPECT_EQ(lines[3], trackLine("    0    0     0        2     1      2", "1", "256", "MFM", "0", "0"));
+    EXPECT_EQ(lines[4], trackLine("    1    0     1        2     1      2", "1", "256", "MFM", "0", "0", "outside"));
+    EXPECT_EQ(peek({imagePath()}).out,
+              kDiskHeading + diskLine("   0  0x00 2D   no             1620       2", "", "1x2x2x256") + "\n" +
+                  diskLine("   1  0x00 2D   no              832       1", "", "1x1x1x128") + "\n" + soundDisks(2, 2));
 }
 
 // `outside` says what imgpoke does. A disk written with a 160-entry
@@ -208,10 +222,11 @@ TEST_F(ImgpeekTest, TheOutsideMarkSaysWhatImgpokeDoesNotWrite) {
         std::size_t recordStep;
     };
     const std::vector<Case> cases = {
-        {"672-byte header", oldHeader, "    0    0     0       26     1     26  0      128", 3328, 3328, 0x2A0 + 16,
-         16 + 128},
+        {"672-byte header", oldHeader, trackLine("    0    0     0       26     1     26", "0", "128", "MFM", "0", "0"),
+         3328, 3328, 0x2A0 + 16, 16 + 128},
         {"data past the disk's end", buildFixtureImage({cut}).bytes,
-         "    0    0     0        2     1      2  1      256          outside", 512, 256, 0x2B0 + 16, 16 + 256},
+         trackLine("    0    0     0        2     1      2", "1", "256", "MFM", "0", "0", "outside"), 512, 256,
+         0x2B0 + 16, 16 + 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,12 +260,12 @@ TEST_F(ImgpeekTest, DiskNamesAreDecodedFromShiftJis) {
     useImage(buildFixtureImage({disk}).bytes);
     const std::vector<std::string> lines = linesOf(peek({imagePath()}).out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "   0  0x00 2D   no              832       1          ﾃｽﾄ 日本\\x81");
+    EXPECT_EQ(lines[1], diskLine("   0  0x00 2D   no              832       1", "", "1x1x1x128", "-", "ﾃｽﾄ 日本\\x81"));
     if (std::setlocale(LC_ALL, "ja_JP.SJIS") != nullptr) {
         std::setlocale(LC_ALL, "C");
         const ProgramResult sjis = runProgram(IMGPEEK_PATH, {imagePath()}, dir.path(), "ja_JP.SJIS");
-        EXPECT_EQ(linesOf(sjis.out).at(1), "   0  0x00 2D   no              832       1          "
-                                           "\xC3\xBD\xC4 \x93\xFA\x96\x7B\\x81");
+        EXPECT_EQ(linesOf(sjis.out).at(1), diskLine("   0  0x00 2D   no              832       1", "", "1x1x1x128",
+                                                    "-", "\xC3\xBD\xC4 \x93\xFA\x96\x7B\\x81"));
     }
 }
 
@@ -265,18 +280,20 @@ TEST_F(ImgpeekTest, DisksThatCannotBeD88DisksAreMarked) {
     };
     std::vector<Case> cases;
     cases.push_back({"text", Bytes(5000, 'a'),
-                     "   0  0x61      yes      1633771873     164  eof     aaaaaaaaaaaaaaaa", soundDisks(0, 1)});
+                     diskLine("   0  0x61      yes      1633771873     164", "eof", "mixed:164", "-",
+                              "aaaaaaaaaaaaaaaa"),
+                     soundDisks(0, 1)});
     FixtureDisk inside = uniformDisk(1, 1, 0, true);
     inside.entryOverrides[3] = 100;
     cases.push_back({"track entry inside the header", buildFixtureImage({inside}).bytes,
-                     "   0  0x00 2D   no              832       2  header", soundDisks(0, 1)});
+                     diskLine("   0  0x00 2D   no              832       2", "header", "mixed:2"), soundDisks(0, 1)});
     // A size of 100 would put every further "disk" inside this one: the
     // list ends with it.
     FixtureDisk sound = uniformDisk(1, 1, 0, true);
     FixtureDisk small = uniformDisk(1, 1, 0, true);
     small.sizeOverride = 100;
     Bytes two = buildFixtureImage({sound, small}).bytes;
-    cases.push_back({"size below the header", two, "   1  0x00 2D   no              100       0  small",
+    cases.push_back({"size below the header", two, diskLine("   1  0x00 2D   no              100       0", "small", "-"),
                      soundDisks(1, 2)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,15 +316,16 @@ TEST_F(ImgpeekTest, ATrackWithoutAStopIsListedToTheEndOfTheFileOrTheCap) {
         std::size_t records;
         std::string listed;
     };
+    const std::string kColumns = "    0    0     0    65535     1      1";
     std::string order = "order:";
     for (int i = 0; i < 64; ++i) {
         order += "1,";
     }
     order += "...";
     const std::vector<Case> cases = {
-        {65535, "    0    0     0    65535     1      1  1      0            " + order + " count length eof"},
-        {65536, "    0    0     0    65535     1      1  1      0            " + order + " count length cap"},
-        {70000, "    0    0     0    65535     1      1  1      0            " + order + " count length cap"},
+        {65535, trackLine(kColumns, "1", "0", "MFM", "0", "0", order + " count length eof")},
+        {65536, trackLine(kColumns, "1", "0", "MFM", "0", "0", order + " count length cap")},
+        {70000, trackLine(kColumns, "1", "0", "MFM", "0", "0", order + " count length cap")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -334,9 +352,9 @@ TEST_F(ImgpeekTest, ADiskWhoseSizeIsBelowTheHeaderEndsTheList) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {0, "   0  0x00 2D   no                0       0  small"},
-        {16, "   0  0x00 2D   no               16       0  small"},
-        {687, "   0  0x00 2D   no              687       0  small"},
+        {0, diskLine("   0  0x00 2D   no                0       0", "small", "-")},
+        {16, diskLine("   0  0x00 2D   no               16       0", "small", "-")},
+        {687, diskLine("   0  0x00 2D   no              687       0", "small", "-")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -349,7 +367,8 @@ TEST_F(ImgpeekTest, ADiskWhoseSizeIsBelowTheHeaderEndsTheList) {
         const ProgramResult tracks = peek({imagePath(), "0"});
         EXPECT_EQ(tracks.exitStatus, 0);
         EXPECT_EQ(tracks.out, kDiskHeading + c.line + "\n" + kTrackHeading +
-                                  "    0    0     0        -     -      -  -      -            range\n");
+                                  trackLine("    0    0     0        -     -      -", "-", "-", "-", "-", "-", "range") +
+                                  "\n");
         const ProgramResult next = peek({imagePath(), "1"});
         EXPECT_EQ(next.exitStatus, 1);
         EXPECT_EQ(next.err, kNoSuchDisk);

@@ -19,6 +19,9 @@ void appendRecord(Bytes& bytes, const FixtureRecord& record) {
     bytes[at + 2] = record.sectorNumber;
     bytes[at + 3] = record.sizeCode;
     storeLE16(bytes, at + 4, record.count);
+    bytes[at + 6] = record.density;
+    bytes[at + 7] = record.deletedMark;
+    bytes[at + 8] = record.status;
     storeLE16(bytes, at + 14, record.dataLength);
 }
 

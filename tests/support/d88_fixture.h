@@ -15,8 +15,9 @@
 inline constexpr std::size_t kFixtureDiskHeaderSize = 0x2B0;
 inline constexpr std::size_t kFixtureRecordHeaderSize = 16;
 
-// One sector record as it is stored: the identity, the count and data-length
-// fields exactly as given, then dataLength bytes of fill.
+// One sector record as it is stored: the identity, the count, density,
+// deleted-mark, status and data-length fields exactly as given, then
+// dataLength bytes of fill.
 struct FixtureRecord {
     std::uint8_t cylinder = 0;
     std::uint8_t head = 0;
@@ -25,6 +26,9 @@ struct FixtureRecord {
     std::uint16_t count = 1;
     std::uint16_t dataLength = 256;
     std::uint8_t fill = 0;
+    std::uint8_t density = 0;      // 0x40: single density (FM)
+    std::uint8_t deletedMark = 0;  // 0x10: deleted data address mark
+    std::uint8_t status = 0;       // the controller's status
 };
 
 using FixtureTrack = std::vector<FixtureRecord>;
