@@ -1,29 +1,46 @@
 # bash completion for imgpeek(1):
-#   imgpeek d88file
-#   imgpeek d88file diskno
+#   imgpeek [--json] d88file
+#   imgpeek [--json] d88file diskno
+#   imgpeek --summary d88file
 #   imgpeek [-s] d88file diskno track sector length outfile
-# "-s" only as the first argument, file names for d88file and outfile,
-# nothing for the numbers.
+# The options before d88file ("-s" for the read, "--json" and "--summary"
+# for the listings, each once), file names for d88file and outfile, nothing
+# for the numbers.
 
 _imgpeek()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local argument=$COMP_CWORD
     COMPREPLY=()
-    # After "-s" every argument stands one word further on.
-    if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == -s ]]; then
-        argument=$((COMP_CWORD - 1))
-    fi
+    local given=() i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -s | --json | --summary) given+=("${COMP_WORDS[i]}") ;;
+            *) break ;;
+        esac
+    done
+    # The arguments after the options, counted from 1.
+    local argument=$((COMP_CWORD - ${#given[@]}))
+    local read=0 listing=0 option
+    for option in "${given[@]}"; do
+        case $option in
+            -s) read=1 ;;
+            *) listing=1 ;;
+        esac
+    done
 
-    if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "-s" -- "$cur")
+    if ((argument == 1)); then
+        local offered=() candidate
+        ((listing)) || offered+=(-s)
+        ((read)) || offered+=(--json --summary)
+        for candidate in "${offered[@]}"; do
+            [[ " ${given[*]} " == *" $candidate "* ]] ||
+                mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$candidate" -- "$cur")
+        done
     fi
-    case $argument in
-        1 | 6)  # d88file, outfile
-            compopt -o filenames 2>/dev/null || :
-            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
-            ;;
-    esac
+    if ((argument == 1 || (argument == 6 && !listing))); then  # d88file, outfile
+        compopt -o filenames 2>/dev/null || :
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
+    fi
 }
 
 complete -F _imgpeek imgpeek

@@ -17,11 +17,14 @@ enum Violation : int {
     kImageChanged = 2,       // imgpeek must never change the image
     kWrongReadLength = 3,    // a successful read did not deliver the bytes asked for
     kScratchUnusable = 4,
+    kJsonNotADocument = 5,   // a JSON listing that is not one object and a line break
 };
 
 enum Form : int { kDiskList = 0, kTrackList = 1, kRead = 2, kSingleSidedRead = 3 };
 constexpr std::uint8_t kFormMask = 3;
-constexpr std::uint8_t kToStandardOutputFlag = 4;
+constexpr std::uint8_t kToStandardOutputFlag = 4;  // the reads
+constexpr std::uint8_t kJsonFlag = 8;              // the listings
+constexpr std::uint8_t kSummaryFlag = 16;          // the disk list
 constexpr std::size_t kMaxNumberArguments = 3;
 
 std::uint32_t takeLittleEndian(const std::uint8_t*& data, std::size_t& size, int bytes) {
@@ -33,9 +36,15 @@ std::uint32_t takeLittleEndian(const std::uint8_t*& data, std::size_t& size, int
 }
 
 // The command line of one form; missing numbers are given as 0.
-std::vector<std::string> commandLine(int form, const std::string& image, FuzzArguments& numbers,
-                                     std::uint32_t length, const std::string& output) {
+std::vector<std::string> commandLine(int form, std::uint32_t flags, const std::string& image,
+                                     FuzzArguments& numbers, std::uint32_t length, const std::string& output) {
     std::vector<std::string> texts;
+    if ((flags & kJsonFlag) != 0 && (form == kDiskList || form == kTrackList)) {
+        texts.emplace_back("--json");
+    }
+    if ((flags & kSummaryFlag) != 0 && form == kDiskList) {
+        texts.emplace_back("--summary");
+    }
     auto number = [&numbers](int i) { return i < numbers.argc() ? std::string(numbers.argv()[i]) : "0"; };
     if (form == kSingleSidedRead) {
         texts.emplace_back("-s");
@@ -75,7 +84,7 @@ int runImgpeekFuzzInput(const std::uint8_t* data, std::size_t size) {
     const int form = static_cast<int>(flags & kFormMask);
     const bool toStandardOutput = (flags & kToStandardOutputFlag) != 0;
     std::vector<std::string> texts =
-        commandLine(form, imageFile.path(), numbers, length, toStandardOutput ? "-" : outputFile.path());
+        commandLine(form, flags, imageFile.path(), numbers, length, toStandardOutput ? "-" : outputFile.path());
     std::vector<char*> argv = argumentVector("imgpeek", texts);
 
     CapturedOutput output;
@@ -86,6 +95,11 @@ int runImgpeekFuzzInput(const std::uint8_t* data, std::size_t size) {
     }
     if (imageFile.contents() != image) {
         return kImageChanged;
+    }
+    const bool json = (flags & kJsonFlag) != 0 && (form == kDiskList || form == kTrackList);
+    const std::string& listed = output.standardOutput();
+    if (json && status == 0 && (listed.size() < 2 || listed.front() != '{' || !listed.ends_with("}\n"))) {
+        return kJsonNotADocument;
     }
     const bool read = form == kRead || form == kSingleSidedRead;
     if (read && status == 0) {

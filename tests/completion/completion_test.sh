@@ -99,14 +99,20 @@ for line in "disk.d88 data.bin" "disk.d88 data.bin 0" "disk.d88 data.bin 0 0" \
     expect "imgpoke: nothing after '$line'" "" sorted imgpoke "${words[@]}" ""
 done
 
-# imgpeek d88file | d88file diskno | [-s] d88file diskno track sector length outfile
-expect "imgpeek: first word offers -s and files" $'-s\n'"$all_files" sorted imgpeek ""
+# imgpeek [--json] d88file | [--json] d88file diskno | --summary d88file
+#   | [-s] d88file diskno track sector length outfile
+expect "imgpeek: first word offers the options and files" $'--json\n--summary\n-s\n'"$all_files" sorted imgpeek ""
+expect "imgpeek: first word '--' offers the long options" $'--json\n--summary' sorted imgpeek --
+expect "imgpeek: after --json, --summary and files" $'--summary\n'"$all_files" sorted imgpeek --json ""
+expect "imgpeek: no option after both" "" sorted imgpeek --json --summary -
+expect "imgpeek: no listing option after -s" "" sorted imgpeek -s --
 expect "imgpeek: first word 'd' offers files only" $'data.bin\ndisk.d88' sorted imgpeek d
 expect "imgpeek: d88file after -s" "$all_files" sorted imgpeek -s ""
 expect "imgpeek: outfile" "$all_files" sorted imgpeek disk.d88 0 0 1 256 ""
 expect "imgpeek: outfile after -s" $'data.bin\ndisk.d88' sorted imgpeek -s disk.d88 0 0 1 256 d
 for line in "disk.d88" "disk.d88 0" "disk.d88 0 0" "disk.d88 0 0 1" "-s disk.d88" \
-    "-s disk.d88 0 0 1" "disk.d88 0 0 1 256 out.bin" "-s disk.d88 0 0 1 256 out.bin"; do
+    "-s disk.d88 0 0 1" "disk.d88 0 0 1 256 out.bin" "-s disk.d88 0 0 1 256 out.bin" "--json disk.d88" \
+    "--json disk.d88 0" "--summary disk.d88"; do
     read -ra words <<<"$line"
     expect "imgpeek: nothing after '$line'" "" sorted imgpeek "${words[@]}" ""
 done
