@@ -39,6 +39,35 @@ std::string layoutOf(const std::string& listing) {
     return rest.substr(0, rest.find(' '));
 }
 
+TEST_F(ImgpeekTest, EveryPresetOfImgmintListsItsLayout) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string layout;
+    };
+    const std::vector<Case> cases = {
+        {{"2d", "16", "1"}, "40x2x16x256"},       {{"2dd", "9", "2"}, "80x2x9x512"},
+        {{"2hd", "8", "3"}, "77x2x8x1024"},       {{"1d", "16", "1"}, "35x1x16x256"},
+        {{"1dd", "16", "1"}, "80x1x16x256"},      {{"2dbas"}, "40x2x16x256"},
+        {{"2ddbas"}, "80x2x16x256"},              {{"2hdbas"}, "77x2x26x256+fm0"},
+        {{"2hdbas88"}, "80x2x26x256+fm0"},        {{"2dddos"}, "80x2x8x512"},
+        {{"2dddos6"}, "80x2x8x512"},              {{"2dddos9"}, "80x2x9x512"},
+        {{"2hddos"}, "77x2x8x1024"},              {{"2hcdos"}, "80x2x15x512"},
+        {{"2hddos144"}, "80x2x18x512"},           {{"2dblank"}, "-"},
+        {{"2ddblank"}, "-"},                      {{"2hdblank"}, "-"},
+        {{"1dbas"}, "35x1x16x256"},               {{"1dbas80"}, "35x1x16x256"},
+        {{"1dbas66"}, "40x1x16x256"},             {{"1ddbas"}, "80x1x16x256"},
+        {{"1ddbas66"}, "80x1x16x256"},            {{"1dblank"}, "-"},
+        {{"1ddblank"}, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        mint(c.arguments);
+        const ProgramResult run = peek({imagePath()});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(layoutOf(run.out), c.layout);
+    }
+}
+
 TEST_F(ImgpeekTest, TheLayoutWordSaysHowTheTracksAreShapedAsTheDiskStands) {
     struct Case {
         const char* name;
