@@ -78,7 +78,7 @@ void checkImage(const Bytes& file, const std::string& label) {
     ASSERT_TRUE(image.openReadOnly(path.c_str()));
     for (std::int32_t disk = 0; disk < std::min(image.diskCount(), 4); ++disk) {
         ASSERT_TRUE(image.selectDisk(disk));
-        const std::vector<TrackSummary> listed = summarizeTracks(image);
+        const RecordsSummary::Bounds bounds = summaryBounds(image);
         for (std::int32_t index = 0; index < d88::kTrackTableEntries; ++index) {
             if (!image.hasTrack(index)) {
                 continue;
@@ -88,7 +88,7 @@ void checkImage(const Bytes& file, const std::string& label) {
                                       static_cast<std::size_t>(le32(file, static_cast<std::size_t>(image.diskFileOffset()) +
                                                                               0x20 + 4 * static_cast<std::size_t>(index)));
             const PlainWalk walk = walkPlainly(file, start);
-            const TrackSummary& summary = listed[static_cast<std::size_t>(index)];
+            const TrackSummary summary = summarizeTrack(image, index, bounds);
             ASSERT_EQ(summary.walked.records, static_cast<std::int64_t>(walk.records.size()));
             if (walk.end == PlainEnd::CountZero) {
                 EXPECT_TRUE(summary.countDisagrees);
