@@ -11,34 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "basic/saved_program.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct BuiltLine {
-    std::uint16_t number;
-    Bytes tokens;  // without the closing 0x00
-};
-
-// A saved program: each line's link is the address where the next line
-// starts, counted from `base`; then a zero link and `padding`.
-Bytes savedProgram(std::uint16_t base, const std::vector<BuiltLine>& lines, const Bytes& padding = {}) {
-    Bytes bytes;
-    for (const BuiltLine& line : lines) {
-        const std::size_t next = bytes.size() + 4 + line.tokens.size() + 1;
-        const unsigned link = base + next;
-        bytes.push_back(static_cast<std::uint8_t>(link & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(link >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(line.number & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(line.number >> 8));
-        bytes.insert(bytes.end(), line.tokens.begin(), line.tokens.end());
-        bytes.push_back(0x00);
-    }
-    bytes.push_back(0x00);
-    bytes.push_back(0x00);
-    bytes.insert(bytes.end(), padding.begin(), padding.end());
-    return bytes;
-}
+using Bytes = ProgramBytes;
 
 // SAMPLE.BAS as the fixtures' independent writer saved it: five lines based at
 // 0x8021, the zero link, then leftover memory.
@@ -120,20 +97,6 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& value, std::ostream* out) { *out << value.name; }
-
-Bytes withByte(Bytes bytes, std::size_t offset, std::uint8_t value) {
-    bytes.at(offset) = value;
-    return bytes;
-}
-
-Bytes cut(Bytes bytes, std::size_t length) {
-    bytes.resize(length);
-    return bytes;
-}
-
-// Two lines at 0x8001: 10 at offset 0 (tokens END, 6 bytes in all), 20 at
-// offset 6 (tokens END, 6 bytes), the zero link at offset 12.
-const Bytes kTwoLines = savedProgram(0x8001, {{10, {0x81}}, {20, {0x81}}});
 
 class ProgramChainFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
