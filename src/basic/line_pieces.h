@@ -12,7 +12,7 @@
 #include <span>
 
 enum class PieceKind : std::uint8_t {
-    Character,    // one byte of the program text outside quotes: a name, a digit typed in text, punctuation
+    Character,    // one byte of code kept as stored: a letter or digit of a name, punctuation, a space
     Text,         // bytes kept as stored: a quoted string, a remark, the items of DATA
     Keyword,      // a one-byte keyword or operator
     Function,     // 0xFF and the function's byte

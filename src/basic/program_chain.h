@@ -9,8 +9,8 @@
 // after it starts.
 //
 // Two edge cases, decided here: no bytes at all are not a program (there is
-// no zero link), while a lone zero link (00 00, with or without padding) is
-// the empty program, which is what saving an empty program writes.
+// no zero link), while a lone zero link (00 00, with or without padding
+// after it) is a program with no lines.
 #pragma once
 
 #include <cstddef>
