@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "basic_listing_fuzz_body.h"
 #include "d88_image_fuzz_body.h"
 #include "imgconv_fuzz_body.h"
 #include "imgmint_arguments_fuzz_body.h"
@@ -63,6 +64,7 @@ const FuzzTarget kTargets[] = {
     {"imgpoke_fuzz", runImgpokeFuzzInput},
     {"imgpeek_fuzz", runImgpeekFuzzInput},
     {"imgconv_fuzz", runImgconvFuzzInput},
+    {"basic_listing_fuzz", runBasicListingFuzzInput},
 };
 
 INSTANTIATE_TEST_SUITE_P(FuzzTargets, RegressionReplayTest, ::testing::ValuesIn(kTargets),
