@@ -10,6 +10,10 @@
 
 void ImageWindow::attach(std::FILE* file, bool writable) {
     file_ = file;
+    mapping_.unmap();
+    if (file != nullptr) {
+        mapping_.map(::fileno(file));
+    }
     reachesEnd_ = false;
     writable_ = writable;
     readFailed_ = false;

@@ -4,9 +4,12 @@
 // changed ones are never overwritten with what this one read.
 //
 // Every read and write of record headers and sector data goes through it, so
-// what it holds is always the file as this program has changed it. Walking a
+// what it shows is always the file as this program has changed it. Walking a
 // track of a million records costs a hundred reads rather than a million, and
 // pasting a whole disk costs a few large writes rather than one per sector.
+// Small views that the window does not hold (record headers, wherever the
+// walks lead) come from a mapping of the file instead (mapped_file.h), so a
+// header costs the same wherever it lies.
 #pragma once
 
 #include <array>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "d88/d88_format.h"
+#include "image/mapped_file.h"
 
 class ImageWindow {
 public:
@@ -35,21 +39,25 @@ public:
     std::size_t read(std::int64_t position, std::uint8_t* out, std::size_t length);
 
     // The `length` bytes at the position, read in place: valid until the next
-    // call on the window. nullptr when the file does not hold them all.
+    // call on the window. nullptr when the file does not hold them all. Bytes
+    // of a small view that the window does not hold, and that nothing in it
+    // overlaps, are read from the mapping: check mappingFaulted() after
+    // reading them.
     const std::uint8_t* view(std::int64_t position, std::size_t length) {
-        return holds(position, length) ? bytes_.data() + (position - start_) : viewAfterLoad(position, length);
+        if (holds(position, length)) {
+            return bytes_.data() + (position - start_);
+        }
+        if (length <= kMappedViewLength && !overlaps(position, length)) {
+            if (const std::uint8_t* mapped = mapping_.bytes(position, length)) {
+                return mapped;
+            }
+        }
+        return viewAfterLoad(position, length);
     }
 
-    // The bytes from the position to the end of what the window holds, at
-    // least `length` of them: `held` gets their count. The window is loaded
-    // at the position when it does not hold `length` bytes there. Valid until
-    // the next call on the window; nullptr when the file does not hold
-    // `length` bytes there.
-    const std::uint8_t* viewFrom(std::int64_t position, std::size_t length, std::size_t& held) {
-        const std::uint8_t* bytes = view(position, length);
-        held = bytes == nullptr ? 0 : length_ - static_cast<std::size_t>(position - start_);
-        return bytes;
-    }
+    // Whether bytes read from the mapping were gone: the file was cut shorter
+    // since it was opened. Such bytes read as 0.
+    bool mappingFaulted() const { return mapping_.faulted(); }
 
     // Overwrites `length` bytes at the position, which must lie inside the
     // file or continue it without a gap (the file then grows); the bytes
@@ -63,10 +71,18 @@ public:
     // Writes back and forgets the window, so the next access reads the file.
     void discard();
 
-    // Whether a read of the file failed with an error (not its end).
-    bool readFailed() const { return readFailed_; }
+    // Whether a read of the file failed with an error (not its end), or the
+    // file is now shorter than when it was opened (another process cut it).
+    bool readFailed() const { return readFailed_ || mapping_.shrunk(); }
 
 private:
+    // Views up to this long may come from the mapping: a record header.
+    static constexpr std::size_t kMappedViewLength = d88::SectorRecord::headerSize;
+
+    bool overlaps(std::int64_t position, std::size_t length) const {
+        return length_ > 0 && position < start_ + static_cast<std::int64_t>(length_) &&
+               position + static_cast<std::int64_t>(length) > start_;
+    }
     bool holds(std::int64_t position, std::size_t length) const {
         return position >= start_ &&
                position - start_ + static_cast<std::int64_t>(length) <= static_cast<std::int64_t>(length_);
@@ -90,5 +106,6 @@ private:
     bool reachesEnd_ = false;  // the window holds the last byte of the file
     bool writable_ = false;
     bool readFailed_ = false;
+    MappedFile mapping_;
     std::array<std::uint8_t, kCapacity> bytes_;
 };

@@ -68,7 +68,9 @@ inline bool readRecordHeader(ImageWindow& window, std::int64_t position, RecordH
         return false;
     }
     decodeRecordHeader(bytes, position, header);
-    return true;
+    // A header read from a file that was cut shorter under the mapping is
+    // not there.
+    return !window.mappingFaulted();
 }
 
 // The most records one walk of a track takes. A count field is 16 bits, so

@@ -1,0 +1,99 @@
+// Record headers come from a mapping of the file: another process that cuts
+// the file shorter during a run makes a read failure, never a crash, and the
+// program's own writes are seen at once.
+#include "image/mapped_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "image/d88_image.h"
+#include "support/d88_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::int64_t walkedRecords(D88Image& image, std::int32_t trackIndex) {
+    TrackWalk walk = image.trackWalk(trackIndex);
+    RecordHeader record;
+    std::int64_t records = 0;
+    while (walk.next(record)) {
+        ++records;
+        if (record.count == walk.taken()) {
+            break;
+        }
+    }
+    return records;
+}
+
+TEST(MappedFileTest, PagesGoneUnderTheMappingReadAsZeroAndAreReported) {
+    TempDir dir;
+    const auto path = dir.file("bytes.bin");
+    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    MappedFile mapping;
+    ASSERT_TRUE(mapping.map(descriptor));
+    EXPECT_EQ(*mapping.bytes(40000, 16), 0x5A);
+    EXPECT_FALSE(mapping.shrunk());
+    EXPECT_EQ(mapping.bytes(64 * 1024 - 15, 16), nullptr);
+
+    ASSERT_EQ(::truncate(path.c_str(), 10000), 0);
+    EXPECT_TRUE(mapping.shrunk());
+    EXPECT_FALSE(mapping.faulted());
+    EXPECT_EQ(*mapping.bytes(40000, 16), 0);  // a page past the new end
+    EXPECT_TRUE(mapping.faulted());
+    EXPECT_EQ(*mapping.bytes(100, 1), 0x5A);
+    ::close(descriptor);
+}
+
+TEST(MappedFileTest, AFileCutShorterDuringARunIsAReadFailure) {
+    TempDir dir;
+    const auto path = dir.file("image.d88");
+    const FixtureImage fixture = buildFixtureImage({uniformDisk(20, 16, 1, true)});
+    writeFileBytes(path, fixture.bytes);
+    D88Image image;
+    ASSERT_TRUE(image.openReadOnly(path.c_str()));
+    ASSERT_TRUE(image.selectDisk(0));
+    EXPECT_EQ(walkedRecords(image, 0), 16);
+    EXPECT_FALSE(image.readFailed());
+
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fixture.disks[0].recordOffset(4, 3))), 0);
+    EXPECT_EQ(walkedRecords(image, 19), 0);
+    EXPECT_TRUE(image.readFailed());
+}
+
+// Track 1's entry points into the data of track 0's sector 2: a header that
+// a write of the same run has just put there is what track 1 lists, before
+// the write has reached the file.
+TEST(MappedFileTest, HeadersShowTheRunsOwnWrites) {
+    TempDir dir;
+    const auto path = dir.file("image.d88");
+    FixtureDisk disk;
+    disk.tracks[0] = fixtureTrack(0, 0, {1, 2, 3, 4}, 1);
+    const std::size_t planted = buildFixtureImage({disk}).disks[0].recordOffset(0, 1) + 16;
+    disk.entryOverrides[1] = static_cast<std::int32_t>(planted);
+    writeFileBytes(path, buildFixtureImage({disk}).bytes);
+    D88Image image;
+    ASSERT_TRUE(image.open(path.c_str()));
+    ASSERT_TRUE(image.selectDisk(0));
+
+    std::uint8_t identities[16] = {};
+    // Before the write, the fill bytes read as a header.
+    ASSERT_GE(image.readSectorIds(1, identities, sizeof identities), 4);
+    EXPECT_NE(identities[0], 9);
+    std::vector<std::uint8_t> sector(256, 0);
+    const std::uint8_t header[16] = {9, 8, 7, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::copy(std::begin(header), std::end(header), sector.begin());
+    ASSERT_EQ(image.writeSector({0, 0, 0, 2, 1}, sector.data(), 256), 256);
+    ASSERT_GE(image.readSectorIds(1, identities, sizeof identities), 4);
+    EXPECT_EQ(identities[0], 9);
+    EXPECT_EQ(identities[1], 8);
+    EXPECT_EQ(identities[2], 7);
+    EXPECT_EQ(identities[3], 1);
+    EXPECT_TRUE(image.close());
+}
+
+}  // namespace
