@@ -4,30 +4,10 @@
 #include <string>
 
 #include "command/file_messages.h"
-#include "common/enum_messages.h"
 #include "common/messages.h"
-#include "common/strict_number.h"
 #include "d88/d88_format.h"
 
 namespace {
-
-// DiskProblem::None is a sound disk and has no row.
-constexpr auto kDiskProblemMessages = enumMessages(DiskProblem::SizeBelowHeader, {
-    {DiskProblem::SizeBelowHeader, Message::DiskSizeBelowHeader},
-    {DiskProblem::PastEndOfFile, Message::DiskPastEndOfFile},
-    {DiskProblem::TrackInsideHeader, Message::DiskTrackInsideHeader},
-});
-static_assert(kDiskProblemMessages.messagesTake<std::int32_t>());
-
-// False for a sound disk.
-bool printProblem(DiskProblem problem, std::int32_t number) {
-    const auto* row = kDiskProblemMessages.find(problem);
-    if (row == nullptr) {
-        return false;
-    }
-    printChosenMessage(stderr, row->message, number);
-    return true;
-}
 
 void printPathPrefix(const char* path) {
     if (path != nullptr) {
@@ -47,16 +27,6 @@ bool openSourceOrReport(SourceImage& source, const char* path) {
     return false;
 }
 
-bool readDiskNumber(const char* argument, std::int32_t& number) {
-    if (parseStrictNumber(argument, number)) {
-        return true;
-    }
-    printMessage<Message::BadDiskNumber>(stderr, argument);
-    return false;
-}
-
-bool refuseDiskProblem(DiskProblem problem, std::int32_t number) { return printProblem(problem, number); }
-
 bool refuseMissingDisk(const SourceImage& source, std::int32_t number) {
     if (number >= 0 && number < source.diskCount()) {
         return false;
@@ -71,7 +41,7 @@ bool refuseUnsoundDisk(const SourceImage& source, std::int32_t number, const cha
         return false;
     }
     printPathPrefix(path);
-    return printProblem(problem, number);
+    return refuseDiskProblem(problem, number);
 }
 
 bool refuseAnyUnsoundDisk(const SourceImage& source, const char* path) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "command/disk_number.h"
 #include "disk/source_image.h"
 
 // Opens the file for reading, or says why it cannot, naming it.
@@ -12,15 +13,8 @@ bool openSourceOrReport(SourceImage& source, const char* path);
 // Starts a line on standard error with an input's path, as typed.
 void printInputPathPrefix(const char* path);
 
-// Reads a disk number argument (common/strict_number.h); false, with the
-// argument named in the refusal, when it is no such number.
-bool readDiskNumber(const char* argument, std::int32_t& number);
-
 // Refuses a disk number outside the file's disks.
 bool refuseMissingDisk(const SourceImage& source, std::int32_t number);
-
-// Refuses disk `number` for its problem; false for a sound disk.
-bool refuseDiskProblem(DiskProblem problem, std::int32_t number);
 
 // Refuses the disk when its header cannot be a D88 disk header. With a path,
 // the line starts with it (join names which input holds the disk).

@@ -13,6 +13,7 @@
 #include "basic_listing_fuzz_body.h"
 #include "d88_image_fuzz_body.h"
 #include "imgconv_fuzz_body.h"
+#include "imgfile_fuzz_body.h"
 #include "imgmint_arguments_fuzz_body.h"
 #include "imgpeek_fuzz_body.h"
 #include "imgpoke_fuzz_body.h"
@@ -65,6 +66,7 @@ const FuzzTarget kTargets[] = {
     {"imgpeek_fuzz", runImgpeekFuzzInput},
     {"imgconv_fuzz", runImgconvFuzzInput},
     {"basic_listing_fuzz", runBasicListingFuzzInput},
+    {"imgfile_fuzz", runImgfileFuzzInput},
 };
 
 INSTANTIATE_TEST_SUITE_P(FuzzTargets, RegressionReplayTest, ::testing::ValuesIn(kTargets),
