@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "basic/program_listing.h"
 #include "image/d88_image.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -132,12 +134,18 @@ TEST(SampleListingTest, EveryFixtureImageListsTheManifestsListing) {
     const std::string expected = jsonString(manifest, manifest.find('"', key + 26));
     ASSERT_EQ(expected.substr(0, 17), "10 PRINT \"HELLO, ");
 
+    TempDir dir;
     for (const DiskShape& shape : kDisks) {
         SCOPED_TRACE(std::string(shape.file) + " disk " + std::to_string(shape.disk));
         ManifestFile file;
         ASSERT_TRUE(sampleEntry(manifest, shape.manifestKey, file));
+        // The images are stored compressed.
+        const std::filesystem::path unpacked = dir.file(shape.file);
+        const std::string command = "gzip -dc '" + (kFixtures / shape.file).string() + ".gz' > '" +
+                                    unpacked.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
         D88Image image;
-        ASSERT_TRUE(image.openReadOnly((kFixtures / shape.file).c_str()));
+        ASSERT_TRUE(image.openReadOnly(unpacked.c_str()));
         ASSERT_TRUE(image.selectDisk(shape.disk));
         const std::vector<std::uint8_t> bytes = readFile(image, shape, file);
         ASSERT_EQ(bytes.size(), static_cast<std::size_t>(file.sectors) * 256);
