@@ -216,6 +216,15 @@ enum class Message {
     FileMkfsHasFiles,
     FileMkfsSectorMissing,
     FileMkfsResult,
+    FileUsageList,
+    ListingEncrypted,
+    ListingFault,
+    ListingFaultAtLine,
+    ListingNoBytes,
+    ListingLinkNotForward,
+    ListingLinkDisagrees,
+    ListingLineUnended,
+    ListingZeroLinkMissing,
 
     Count  // not a message: the number of them
 };
@@ -397,7 +406,7 @@ inline constexpr Entry kEntries[] = {
     {Message::ConvDimDataNotWholeTracks, "DIMのデータ %d byte がトラックの長さ %d byte の整数倍ではありません.\n", pluralBy(0)},
     // imgfile
     {Message::FileUsageLs, "Usage: imgfile ls [-l] [-a] [-d N] IMAGE [NAME...]\n"},
-    {Message::FileUsageGet, "Usage: imgfile get [--raw] [-d N] IMAGE NAME [HOSTFILE|-]\n"},
+    {Message::FileUsageGet, "Usage: imgfile get [--raw|--list [--force]] [-d N] IMAGE NAME [HOSTFILE|-]\n"},
     {Message::FileUsagePut, "Usage: imgfile put [--text|--ascii|--basic|--bin [--load ADDR]] [-f] [-d N] IMAGE HOSTFILE [NAME]\n"},
     {Message::FileUsageRm, "Usage: imgfile rm [-d N] IMAGE NAME...\n"},
     {Message::FileUsageMv, "Usage: imgfile mv [-d N] IMAGE OLD NEW\n"},
@@ -453,6 +462,15 @@ inline constexpr Entry kEntries[] = {
     {Message::FileMkfsHasFiles, "ディスク %d にはファイルがあります.(作り直すには -f)\n"},
     {Message::FileMkfsSectorMissing, "ディスク %d のシステムトラックに256バイトのセクタが揃っていません.\n"},
     {Message::FileMkfsResult, "ディスク %d に空のファイルシステム %s を書き込みました.(%d クラスタ)\n", pluralBy(2)},
+    {Message::FileUsageList, "Usage: imgfile list [--force] HOSTFILE|-\n"},
+    {Message::ListingEncrypted, "%s : 暗号化された(SAVE ,P)プログラムは表示できません.\n"},
+    {Message::ListingFault, "%s : %d バイト目から BASIC のプログラムではありません(%s).\n"},
+    {Message::ListingFaultAtLine, "%s : 行 %d (%d バイト目)から BASIC のプログラムではありません(%s).\n"},
+    {Message::ListingNoBytes, "中身がありません"},
+    {Message::ListingLinkNotForward, "リンクが先へ進みません"},
+    {Message::ListingLinkDisagrees, "リンクが行の終わりと合いません"},
+    {Message::ListingLineUnended, "行の終わりがありません"},
+    {Message::ListingZeroLinkMissing, "終わりのリンクがありません"},
 };
 
 // The table is indexed by the enumeration; this keeps the two in step.

@@ -27,7 +27,7 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommands[] = {
     {"ls", " -l -a ", 1, kAnyNumber, runList},
-    {"get", " --raw ", 2, 3, runGet},
+    {"get", " --raw --list --force ", 2, 3, runGet},
     {"put", " --text --ascii --basic --bin -f ", 2, 3, runPut},
     {"rm", " ", 2, kAnyNumber, runRemove},
     {"mv", " ", 3, 3, runRename},
@@ -35,6 +35,7 @@ constexpr CommandEntry kCommands[] = {
     {"mkfs", " -f ", 1, 1, runMakeFileSystem},
     {"info", " ", 1, 1, runInfo},
     {"check", " ", 1, 1, runCheck},
+    {"list", " --force ", 1, 1, runBasicList},
 };
 
 // The flags of one letter, which may be given together.
@@ -43,7 +44,7 @@ constexpr std::string_view kLetterFlags[] = {"-l", "-a", "-f"};
 constexpr Message kUsageLines[] = {
     Message::UsageTitle,   Message::FileUsageLs,   Message::FileUsageGet,  Message::FileUsagePut,
     Message::FileUsageRm,  Message::FileUsageMv,   Message::FileUsageAttr, Message::FileUsageMkfs,
-    Message::FileUsageInfo, Message::FileUsageCheck,
+    Message::FileUsageInfo, Message::FileUsageCheck, Message::FileUsageList,
 };
 
 const CommandEntry* findCommand(const char* word) {

@@ -27,7 +27,8 @@ struct Invocation {
 int runList(const Invocation& invocation);   // [-l] [-a] IMAGE [NAME...]
 int runInfo(const Invocation& invocation);   // IMAGE
 int runCheck(const Invocation& invocation);  // IMAGE
-int runGet(const Invocation& invocation);    // [--raw] IMAGE NAME [HOSTFILE|-]
+int runGet(const Invocation& invocation);    // [--raw|--list [--force]] IMAGE NAME [HOSTFILE|-]
+int runBasicList(const Invocation& invocation);  // [--force] HOSTFILE|-
 int runPut(const Invocation& invocation);    // [type] [--load ADDR] [-f] IMAGE HOSTFILE [NAME]
 int runRemove(const Invocation& invocation); // IMAGE NAME...
 int runRename(const Invocation& invocation); // IMAGE OLD NEW

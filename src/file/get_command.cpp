@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/replacement_file.h"
 #include "common/same_file.h"
+#include "file/basic_listing.h"
 #include "file/file_commands.h"
 #include "file/file_session.h"
 #include "file/host_text.h"
@@ -29,11 +30,21 @@ bool writeHostFile(const std::string& target, const std::string& bytes) {
     return true;
 }
 
+// --list takes --force; --raw takes neither.
+bool optionsAgree(const Invocation& invocation) {
+    const bool listing = invocation.has("--list");
+    return !(listing && invocation.has("--raw")) && (listing || !invocation.has("--force"));
+}
+
 }  // namespace
 
 int runGet(const Invocation& invocation) {
     const char* imagePath = invocation.operands[0];
     const char* typedName = invocation.operands[1];
+    if (!optionsAgree(invocation)) {
+        printFileUsage(stderr);
+        return kExitFailure;
+    }
     FileSession session;
     if (!session.openDisk(imagePath, invocation.disk, LockUse::Read) || !session.loadFileSystem()) {
         return kExitFailure;
@@ -63,9 +74,29 @@ int runGet(const Invocation& invocation) {
     if (!imageReadOrReport(session.image(), imagePath)) {
         return kExitFailure;
     }
-    const bool asText = entry->type() == basicfs::FileType::Ascii && !invocation.has("--raw");
-    const std::string bytes = asText ? hostTextOf(stored) : std::string(stored.begin(), stored.end());
+    std::string bytes;
+    bool damaged = false;
+    if (invocation.has("--list")) {
+        if (entry->type() != basicfs::FileType::Basic) {
+            printMessage<Message::FileNotTokenized>(stderr, shownName(entry->name()));
+            return kExitFailure;
+        }
+        if ((entry->attribute() & basicfs::kAttributeEncrypted) != 0) {
+            printMessage<Message::ListingEncrypted>(stderr, shownName(entry->name()));
+            return kExitFailure;
+        }
+        damaged = listBasicProgram(shownName(entry->name()).c_str(), stored, bytes) == ListingOutcome::Damaged;
+        if (damaged && !invocation.has("--force")) {
+            return kExitFailure;
+        }
+    } else {
+        const bool asText = entry->type() == basicfs::FileType::Ascii && !invocation.has("--raw");
+        bytes = asText ? hostTextOf(stored) : std::string(stored.begin(), stored.end());
+    }
     if (!writeHostFile(target, bytes)) {
+        return kExitFailure;
+    }
+    if (damaged) {
         return kExitFailure;
     }
     printMessage<Message::FileGetResult>(resultStreamFor(target.c_str()), shownName(entry->name()), target,

@@ -13,13 +13,11 @@
 #include "common/to_lower_ascii.h"
 #include "file/file_commands.h"
 #include "file/file_session.h"
+#include "file/host_file.h"
 #include "file/host_text.h"
 
 namespace {
 
-// More than the largest disk holds, so a file that reaches it is refused
-// as too large for any disk without reading it all.
-constexpr std::size_t kLargestHostFile = 2 * 1024 * 1024;
 constexpr std::int32_t kHighestAddress = 0xFFFF;
 constexpr std::uint8_t kEndOfText = 0x1A;
 
@@ -36,35 +34,6 @@ constexpr TypeOption kTypeOptions[] = {
     {"--basic", PutType::Basic},
     {"--bin", PutType::Machine},
 };
-
-bool readHostFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        printFileMessage(Message::FileHostCannotOpen, path, {errno, {}});
-        return false;
-    }
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    bool failed = false;
-    while (bytes.size() <= kLargestHostFile) {
-        const std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(length));
-        if (length < chunk.size()) {
-            failed = std::ferror(file) != 0;
-            break;
-        }
-    }
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        printFileMessage(Message::FileHostReadFailed, path, {error, {}});
-        return false;
-    }
-    if (bytes.size() > kLargestHostFile) {
-        printMessage<Message::FileHostTooLarge>(stderr, path, static_cast<int>(kLargestHostFile));
-        return false;
-    }
-    return true;
-}
 
 std::string baseName(const char* path) {
     const std::string_view text = path;
