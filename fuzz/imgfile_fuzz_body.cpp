@@ -180,6 +180,11 @@ int runImgfileFuzzInput(const std::uint8_t* data, std::size_t size) {
         if (status == 0 && outputFile.contents().size() % basicfs::kSectorLength != 0) {
             return kGetNotWholeSectors;
         }
+        // The BASIC lister on whatever the file holds.
+        const int listed = runImgfile({"get", "--list", "--force", path, name, outputFile.path()});
+        if (listed != 0 && listed != 1) {
+            return kUnknownExitStatus;
+        }
     }
     if (imageFile.contents() != image) {
         return kImageChanged;
