@@ -1,5 +1,6 @@
 # bash completion for imgfile(1):
-#   imgfile ls [-l] [-a] IMAGE [NAME...] | get [--raw] IMAGE NAME [HOSTFILE]
+#   imgfile ls [-l] [-a] IMAGE [NAME...] | get [--raw|--list [--force]] IMAGE NAME [HOSTFILE]
+#   imgfile list [--force] HOSTFILE
 #   imgfile put [--text|--ascii|--basic|--bin [--load ADDR]] [-f] IMAGE HOSTFILE [NAME]
 #   imgfile rm IMAGE NAME... | mv IMAGE OLD NEW | attr IMAGE [+|-][w|p|v]... [NAME...]
 #   imgfile mkfs [-f] IMAGE | info IMAGE | check IMAGE   (each also -d N)
@@ -22,14 +23,15 @@ _imgfile()
     local cur=${COMP_WORDS[COMP_CWORD]}
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "ls get put rm mv attr mkfs info check -h --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "ls get list put rm mv attr mkfs info check -h --help --version" -- "$cur")
         return
     fi
 
     local command=${COMP_WORDS[1]} options
     case $command in
         ls) options="-l -a -d" ;;
-        get) options="--raw -d" ;;
+        get) options="--raw --list --force -d" ;;
+        list) options="--force" ;;
         put) options="--text --ascii --basic --bin --load -f -d" ;;
         mkfs) options="-f -d" ;;
         rm | mv | attr | info | check) options="-d" ;;

@@ -165,11 +165,13 @@ expect "imgconv: files after --" "" sorted imgconv -- -
 # imgfile COMMAND [OPTIONS] IMAGE ...: command words, options, files for
 # IMAGE and HOSTFILE, and the names of the files on the disk, which the
 # completion lists by running imgfile ls on the IMAGE typed.
-commands=$'--help\n--version\n-h\nattr\ncheck\nget\ninfo\nls\nmkfs\nmv\nput\nrm'
+commands=$'--help\n--version\n-h\nattr\ncheck\nget\ninfo\nlist\nls\nmkfs\nmv\nput\nrm'
 expect "imgfile: command words" "$commands" sorted imgfile ""
+expect "imgfile: get options" $'--force\n--list\n--raw\n-d' sorted imgfile get -
+expect "imgfile: list options" "--force" sorted imgfile list -
 expect "imgfile: put options" $'--ascii\n--basic\n--bin\n--load\n--text\n-d\n-f' sorted imgfile put -
 expect "imgfile: ls options" $'-a\n-d\n-l' sorted imgfile ls -
-for line in "ls" "get --raw" "put -f --bin" "rm" "mkfs -f" "check -d 0" "put disk.d88"; do
+for line in "ls" "get --raw" "put -f --bin" "rm" "mkfs -f" "check -d 0" "put disk.d88" "list" "list --force"; do
     read -ra words <<<"$line"
     expect "imgfile: files after '$line'" "$all_files" sorted imgfile "${words[@]}" ""
 done
