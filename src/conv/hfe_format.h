@@ -60,8 +60,10 @@ struct TrackEntry {
 inline constexpr int kMaxCylinders = 255;
 inline constexpr std::size_t kMaxSideBytes = 0x7FFF;
 
-// Bit rates as written for each medium, in kbit/s.
+// Bit rates as written for each medium, in kbit/s. 2D and 2DD media turned
+// at 360 rpm pass the head at 300 kbit/s: the same track, played faster.
 inline constexpr int kRateHighDensity = 500;
 inline constexpr int kRateDoubleDensity = 250;
+inline constexpr int kRateDoubleDensityAt360 = 300;
 
 }  // namespace hfe

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kName = "HFE";
 constexpr int kMaxCylinders = d88::kTrackTableEntries / 2;
 constexpr int kMaxSides = 2;
-constexpr int kLargestDoubleDensityRate = hfe::kRateDoubleDensity;
+constexpr int kLargestDoubleDensityRate = hfe::kRateDoubleDensityAt360;
 constexpr int kLargest2DCylinders = 42;
 
 std::int64_t le16(const std::uint8_t* at) { return at[0] | at[1] << 8; }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRpmHighDensity = 360;
+constexpr int kRpmFast = 360;
 constexpr int kRpmSlow = 300;
 constexpr std::int64_t kCellsPerDataBit = 2;  // MFM: a clock cell and a data cell
 constexpr std::int64_t kSecondsPerMinute = 60;
@@ -48,8 +48,10 @@ bool layOutTracks(const DiskModel& disk, DiskLayout& layout, Refusal& refusal) {
     for (int index = 0; index < d88::kTrackTableEntries; ++index) {
         TrackLayout& track = layout.tracks[static_cast<std::size_t>(index)];
         if (!layOutTrack(disk.tracks[static_cast<std::size_t>(index)], cellsPerTurn, track)) {
-            return refuseTrack(refusal, Problem::HfeTrackTooLong, index, (track.usedCells + 7) / 8,
-                               static_cast<std::int64_t>(layout.geometry.sideBytes));
+            // In MFM bytes of 16 cells, as track capacities are told.
+            const std::int64_t mfmByte = ibm::kMfm.cellsPerByte;
+            return refuseTrack(refusal, Problem::HfeTrackTooLong, index, (track.usedCells + mfmByte - 1) / mfmByte,
+                               cellsPerTurn / mfmByte);
         }
     }
     return true;
@@ -58,7 +60,9 @@ bool layOutTracks(const DiskModel& disk, DiskLayout& layout, Refusal& refusal) {
 bool layOutDisk(const DiskModel& disk, int rpm, DiskLayout& layout, Refusal& refusal) {
     HfeGeometry& geometry = layout.geometry;
     const bool highDensity = disk.mediaCode == d88::kMedia2HD;
-    geometry.bitRate = highDensity ? hfe::kRateHighDensity : hfe::kRateDoubleDensity;
+    geometry.bitRate = highDensity         ? hfe::kRateHighDensity
+                       : rpm == kRpmFast ? hfe::kRateDoubleDensityAt360
+                                         : hfe::kRateDoubleDensity;
     geometry.writeAllowed = disk.writeProtect == 0;
     const bool fm = allSingleDensity(disk);
     geometry.encoding = fm ? hfe::kEncodingIbmFm : hfe::kEncodingIbmMfm;
@@ -75,12 +79,13 @@ bool layOutDisk(const DiskModel& disk, int rpm, DiskLayout& layout, Refusal& ref
     geometry.sides = secondSide ? 2 : 1;
     if (rpm == 0 && highDensity) {
         // 1.44 MB tracks only fit the slower turn.
-        geometry.sideBytes = sideBytesFor(geometry.bitRate, kRpmHighDensity);
+        geometry.sideBytes = sideBytesFor(geometry.bitRate, kRpmFast);
         Refusal ignored;
         if (layOutTracks(disk, layout, ignored)) {
             return true;
         }
     }
+    // 2D and 2DD at 360 rpm: the faster bit rate keeps the track's length.
     geometry.sideBytes = sideBytesFor(geometry.bitRate, rpm != 0 ? rpm : kRpmSlow);
     return layOutTracks(disk, layout, refusal);
 }

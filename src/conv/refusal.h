@@ -85,7 +85,7 @@ enum class Problem {
     // HFE.
     RpmInvalid,             // text: the --rpm argument
     RpmOptionNeedsHfe,
-    HfeTrackTooLong,        // track; values: the bytes it needs at least, the bytes of one turn
+    HfeTrackTooLong,        // track; values: the MFM bytes (16 cells) it needs at least, those of one turn
     HfeGeometryInvalid,     // values: cylinders, sides
     HfeTrackOutside,        // track; values: the data's offset, its length, the file size
     HfeTracksOverlap,       // track

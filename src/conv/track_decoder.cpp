@@ -28,6 +28,8 @@ constexpr std::uint16_t fmCells(std::uint8_t clock, std::uint8_t data) {
 
 constexpr std::uint64_t kMfmSyncRun = std::uint64_t{ibm::kMfmSyncCells} << 32 |
                                       std::uint64_t{ibm::kMfmSyncCells} << 16 | ibm::kMfmSyncCells;
+constexpr std::uint64_t kMfmIndexSyncRun = std::uint64_t{ibm::kMfmIndexSyncCells} << 32 |
+                                           std::uint64_t{ibm::kMfmIndexSyncCells} << 16 | ibm::kMfmIndexSyncCells;
 constexpr std::uint64_t kMfmSyncRunMask = (std::uint64_t{1} << 48) - 1;
 constexpr int kMfmSyncRunCells = 48;
 constexpr int kFmMarkCells = 32;
@@ -111,8 +113,14 @@ std::vector<Mark> findMarks(const Cells& cells) {
     for (std::size_t cell = 0; cell < cells.size(); ++cell) {
         recent = recent << 1 | cells.at(cell);
         const std::size_t next = cell + 1;
-        if ((recent & kMfmSyncRunMask) == kMfmSyncRun && next + mfmByte <= cells.size()) {
-            marks.push_back({next - kMfmSyncRunCells, next + mfmByte, Density::Mfm, cells.byteAt(next, Density::Mfm)});
+        const std::uint64_t syncRun = recent & kMfmSyncRunMask;
+        if ((syncRun == kMfmSyncRun || syncRun == kMfmIndexSyncRun) && next + mfmByte <= cells.size() &&
+            next >= kMfmSyncRunCells) {
+            const std::uint8_t mark = cells.byteAt(next, Density::Mfm);
+            // The index sync stands only before the index mark.
+            if (syncRun == kMfmSyncRun || mark == ibm::kIndexMark) {
+                marks.push_back({next - kMfmSyncRunCells, next + mfmByte, Density::Mfm, mark});
+            }
             continue;
         }
         for (const FmMark& fm : kFmMarks) {

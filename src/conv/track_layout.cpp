@@ -86,6 +86,9 @@ bool layOutTrack(const ModelTrack& track, std::int64_t cellsPerTurn, TrackLayout
     layout.density = track.empty() ? Density::Mfm : sectorDensity(track.front());
     layout.gap4a = ibm::layoutOf(layout.density).gap4a;
     layout.gap3.assign(track.size(), 0);
+    if (track.empty()) {
+        return true;  // gap filler throughout
+    }
     std::vector<int> table(track.size());
     for (std::size_t i = 0; i < track.size(); ++i) {
         table[i] = tableGap3(track[i], track.size());

@@ -18,8 +18,7 @@
 // One side of one track in an HFE file: the cells of one turn, 8 to a byte.
 inline constexpr std::size_t kSideBytes2HD = 20833;      // 500 kbit/s at 360 rpm
 inline constexpr std::size_t kSideBytes2HD300 = 25000;   // 500 kbit/s at 300 rpm
-inline constexpr std::size_t kSideBytes2DD = 12500;      // 250 kbit/s at 300 rpm
-inline constexpr std::size_t kSideBytes2DD360 = 10416;   // 250 kbit/s at 360 rpm
+inline constexpr std::size_t kSideBytes2DD = 12500;      // 250 kbit/s at 300 rpm, or 300 at 360
 
 // The byte `k` of the sector R of track `index`.
 inline std::uint8_t sectorPatternByte(int index, int record, std::size_t k) {
@@ -126,4 +125,56 @@ inline void expectEveryTrackDecoded(const ReadBackDisk& disk, const std::vector<
         }
         EXPECT_TRUE(decoded) << "floptool has no track " << index;
     }
+}
+
+// A 2HD disk of what a D88 can hold beyond a plain grid, each sector's data
+// patterned:
+//  - track 0 mixes densities: R 1-4 FM 128 bytes, then R 5-8 MFM 256 bytes;
+//  - track 1, MFM N=1: R1 deleted, R2 with a data CRC error, R3 with an ID
+//    CRC error, R4 storing 128 bytes, R5 storing 512 bytes, R6 plain;
+//  - track 2 absent, track 3 plain, and track 84 (cylinder 42) so that
+//    floptool reads the file.
+namespace feature_disk {
+inline constexpr int kMixedTrack = 0;
+inline constexpr int kOddTrack = 1;
+inline constexpr int kAbsentTrack = 2;
+inline constexpr std::size_t kDeleted = 0, kDataCrcError = 1, kIdCrcError = 2, kShort = 3, kLong = 4, kPlain = 5;
+inline constexpr std::uint16_t kShortLength = 128;
+inline constexpr std::uint16_t kLongLength = 512;
+}  // namespace feature_disk
+
+inline Bytes featureDisk() {
+    using namespace feature_disk;
+    FixtureDisk disk;
+    disk.mediaCode = 0x20;
+    FixtureTrack mixed = fixtureTrack(0, 0, sectorRange(1, 4), 0);
+    const FixtureTrack mfm = fixtureTrack(0, 0, sectorRange(5, 8), 1);
+    mixed.insert(mixed.end(), mfm.begin(), mfm.end());
+    for (FixtureRecord& record : mixed) {
+        record.count = static_cast<std::uint16_t>(mixed.size());
+    }
+    disk.tracks[kMixedTrack] = mixed;
+    FixtureTrack odd = fixtureTrack(0, 1, sectorRange(1, 6), 1);
+    odd[kShort].dataLength = kShortLength;
+    odd[kLong].dataLength = kLongLength;
+    disk.tracks[kOddTrack] = odd;
+    disk.tracks[3] = fixtureTrack(1, 1, sectorRange(1, 8), 2);
+    disk.tracks[84] = fixtureTrack(42, 0, sectorRange(1, 1), 1);
+    FixtureImage image = buildFixtureImage({disk});
+    for (const auto& [index, records] : image.disks[0].records) {
+        const FixtureTrack& track = disk.tracks.at(index);
+        for (std::size_t position = 0; position < records.size(); ++position) {
+            for (std::size_t k = 0; k < track[position].dataLength; ++k) {
+                image.bytes.at(image.disks[0].dataOffset(index, position) + k) =
+                    sectorPatternByte(index, track[position].sectorNumber, k);
+            }
+        }
+    }
+    for (std::size_t position = 0; position < 4; ++position) {
+        image.bytes.at(image.disks[0].recordOffset(kMixedTrack, position) + kDensityByte) = 0x40;
+    }
+    image.bytes.at(image.disks[0].recordOffset(kOddTrack, kDeleted) + kDeletedMarkByte) = 0x10;
+    image.bytes.at(image.disks[0].recordOffset(kOddTrack, kDataCrcError) + kStatusByte) = 0xB0;
+    image.bytes.at(image.disks[0].recordOffset(kOddTrack, kIdCrcError) + kStatusByte) = 0xA0;
+    return image.bytes;
 }

@@ -131,3 +131,61 @@ INSTANTIATE_TEST_SUITE_P(MsDos, HfeFloptool, ::testing::ValuesIn(kDosLayouts), l
 INSTANTIATE_TEST_SUITE_P(MsDos, HfeFloptoolRaw, ::testing::ValuesIn(kDosLayouts), layoutName);
 
 }  // namespace
+
+namespace {
+
+class HfeFeatureFloptool : public ImgconvTest {
+protected:
+    void SetUp() override {
+        if (::access(kFloptool, X_OK) != 0) {
+            GTEST_SKIP() << "MAME's floptool is not installed at " << kFloptool;
+        }
+    }
+};
+
+TEST_F(HfeFeatureFloptool, FloptoolSeesEachRecordFeatureInTheBitstream) {
+    using namespace feature_disk;
+    write("odd.d88", featureDisk());
+    ASSERT_EQ(conv({"odd.d88", "odd.hfe"}).exitStatus, 0);
+    const ProgramResult converted = runProgram(
+        kFloptool, {"flopconvert", "hfe", "mfi", dir.file("odd.hfe").string(), dir.file("odd.mfi").string()},
+        dir.path());
+    ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+    std::vector<MfiTrack> tracks;
+    ASSERT_EQ(readMfiTracks(read("odd.mfi"), floptoolCellsPerTurn(kSideBytes2HD), tracks, MfiFmCells::Doubled),
+              MfiRead::Ok);
+    const ReadBackDisk disk = readBackD88(dir.file("odd.d88"));
+    // Densities, marks, CRC errors, the absent track and the plain sectors.
+    expectEveryTrackDecoded(disk, tracks);
+    expectSectorsAsStored(disk, tracks);
+    ASSERT_GE(tracks.size(), 4u);
+    EXPECT_TRUE(tracks[kAbsentTrack].sectors.empty());
+    const std::vector<MfiSector>& mixed = tracks[kMixedTrack].sectors;
+    ASSERT_EQ(mixed.size(), 8u);
+    EXPECT_TRUE(mixed[3].singleDensity && !mixed[4].singleDensity);
+    const std::vector<MfiSector>& odd = tracks[kOddTrack].sectors;
+    ASSERT_EQ(odd.size(), 6u);
+    EXPECT_TRUE(odd[kDeleted].deleted && odd[kDeleted].dataCrcGood);
+    EXPECT_TRUE(!odd[kDataCrcError].dataCrcGood && odd[kDataCrcError].idCrcGood);
+    EXPECT_TRUE(!odd[kIdCrcError].idCrcGood && odd[kIdCrcError].dataCrcGood);
+    // The short record: its 128 bytes, then the CRC over them (after A1 A1
+    // A1 FB), where a 256-byte field would go on.
+    const Bytes& stored = disk.tracks.at(kOddTrack)[kShort].data;
+    ASSERT_EQ(stored.size(), kShortLength);
+    ASSERT_EQ(odd[kShort].data.size(), 256u);
+    EXPECT_TRUE(Bytes(odd[kShort].data.begin(), odd[kShort].data.begin() + kShortLength) == stored);
+    Bytes covered = {0xA1, 0xA1, 0xA1, 0xFB};
+    covered.insert(covered.end(), stored.begin(), stored.end());
+    const std::uint16_t crc = controllerCrc(covered);
+    EXPECT_EQ(odd[kShort].data[kShortLength], crc >> 8);
+    EXPECT_EQ(odd[kShort].data[kShortLength + 1], crc & 0xFF);
+    // The long record: N=1's 256 bytes read are its first 256, and the CRC
+    // is not where N puts it.
+    const Bytes& longStored = disk.tracks.at(kOddTrack)[kLong].data;
+    ASSERT_EQ(longStored.size(), kLongLength);
+    EXPECT_TRUE(odd[kLong].data == Bytes(longStored.begin(), longStored.begin() + 256));
+    EXPECT_FALSE(odd[kLong].dataCrcGood);
+    EXPECT_EQ(odd[kLong].sizeCode, 1);
+}
+
+}  // namespace
