@@ -55,10 +55,46 @@ inline constexpr int kCrcBytes = 2;
 // byte first.
 inline constexpr std::uint16_t kCrcStart = 0xFFFF;
 
+// values[k][b]: the register after shifting the byte b through a cleared
+// register, then k zero bytes. Row 0 steps one byte; the four rows step
+// four bytes at once (the register is consumed by the first two).
+struct CrcTable {
+    std::uint16_t values[4][256];
+};
+
+constexpr CrcTable makeCrcTable() {
+    CrcTable table{};
+    for (int index = 0; index < 256; ++index) {
+        auto crc = static_cast<std::uint16_t>(index << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+        table.values[0][index] = crc;
+    }
+    for (int row = 1; row < 4; ++row) {
+        for (int index = 0; index < 256; ++index) {
+            const std::uint16_t before = table.values[row - 1][index];
+            table.values[row][index] = static_cast<std::uint16_t>(before << 8 ^ table.values[0][before >> 8]);
+        }
+    }
+    return table;
+}
+
+inline constexpr CrcTable kCrcTable = makeCrcTable();
+
 constexpr std::uint16_t crcStep(std::uint16_t crc, std::uint8_t byte) {
-    crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
-    for (int bit = 0; bit < 8; ++bit) {
-        crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+    return static_cast<std::uint16_t>(crc << 8 ^ kCrcTable.values[0][(crc >> 8 ^ byte) & 0xFF]);
+}
+
+constexpr std::uint16_t crcOver(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count) {
+    std::size_t at = 0;
+    for (; at + 4 <= count; at += 4) {
+        crc = static_cast<std::uint16_t>(kCrcTable.values[3][(crc >> 8 ^ bytes[at]) & 0xFF] ^
+                                         kCrcTable.values[2][(crc ^ bytes[at + 1]) & 0xFF] ^
+                                         kCrcTable.values[1][bytes[at + 2]] ^ kCrcTable.values[0][bytes[at + 3]]);
+    }
+    for (; at < count; ++at) {
+        crc = crcStep(crc, bytes[at]);
     }
     return crc;
 }
@@ -74,15 +110,16 @@ constexpr std::uint16_t crcAfterMark(Density density, std::uint8_t mark) {
     return crcStep(crc, mark);
 }
 
-constexpr std::uint16_t crcOfCheckText() {
+constexpr std::uint8_t kCheckText[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+
+constexpr std::uint16_t crcOfCheckTextByteByByte() {
     std::uint16_t crc = kCrcStart;
-    for (const char c : "123456789") {
-        if (c != '\0') {
-            crc = crcStep(crc, static_cast<std::uint8_t>(c));
-        }
+    for (const std::uint8_t byte : kCheckText) {
+        crc = crcStep(crc, byte);
     }
     return crc;
 }
-static_assert(crcOfCheckText() == 0x29B1, "CRC-16/CCITT's check value");
+static_assert(crcOfCheckTextByteByByte() == 0x29B1, "CRC-16/CCITT's check value");
+static_assert(crcOver(kCrcStart, kCheckText, sizeof kCheckText) == 0x29B1, "four bytes at a time agree");
 
 }  // namespace ibm
