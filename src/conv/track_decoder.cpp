@@ -124,7 +124,8 @@ std::vector<Mark> findMarks(const Cells& cells) {
             continue;
         }
         for (const FmMark& fm : kFmMarks) {
-            if (static_cast<std::uint32_t>(recent) == fm.cells && afterFmSync(cells, next - kFmMarkCells)) {
+            if (static_cast<std::uint32_t>(recent) == fm.cells && next >= kFmMarkCells &&
+                afterFmSync(cells, next - kFmMarkCells)) {
                 marks.push_back({next - kFmMarkCells, next, Density::Fm, fm.mark});
             }
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conv/hfe_file.h"
+#include "conv/track_decoder.h"
 #include "conv/track_layout.h"
 
 namespace {
@@ -131,6 +132,22 @@ TEST(TrackLayout, Gap4aGivesWayLastAndATrackStillTooLongIsRefused) {
     EXPECT_EQ(layout.usedCells, 5340 * 16);
     // A track without sectors is all gap.
     EXPECT_TRUE(layOutTrack(ModelTrack{}, 16, layout));
+}
+
+// An FM ID mark (FE with clock C7, cells 1111010101111110) stored doubled
+// is 0x55111554 earliest first; its leading 0 dropped, it ends at cell 31,
+// before a whole mark fits: nothing is read from before the side.
+TEST(TrackDecoder, AMarkCutByTheStartOfTheSideIsNotReadBeforeIt) {
+    constexpr std::uint32_t kDoubledIdMark = 0x55111554;
+    Bytes side(64, 0);
+    for (int cell = 0; cell < 31; ++cell) {
+        const std::uint32_t bit = kDoubledIdMark >> (30 - cell) & 1;
+        side[static_cast<std::size_t>(cell / 8)] = static_cast<std::uint8_t>(side[static_cast<std::size_t>(cell / 8)] |
+                                                                               bit << (cell % 8));
+    }
+    DecodedTrack track;
+    EXPECT_EQ(decodeTrack(side, track), TrackKind::NotIbm);
+    EXPECT_TRUE(track.sectors.empty());
 }
 
 }  // namespace
