@@ -5,7 +5,7 @@
 
 #include "conv/hfe_file.h"
 #include "conv/track_encoder.h"
-#include "conv/track_layout.h"
+#include "conv/track_gaps.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr std::int64_t kBitsPerKilobit = 1000;
 
 struct DiskLayout {
     HfeGeometry geometry;
-    std::array<TrackLayout, d88::kTrackTableEntries> tracks;
+    std::array<TrackGaps, d88::kTrackTableEntries> tracks;
     ibm::Density fillDensity = ibm::Density::Mfm;
 };
 
@@ -46,8 +46,8 @@ bool allSingleDensity(const DiskModel& disk) {
 bool layOutTracks(const DiskModel& disk, DiskLayout& layout, Refusal& refusal) {
     const auto cellsPerTurn = static_cast<std::int64_t>(layout.geometry.sideBytes) * 8;
     for (int index = 0; index < d88::kTrackTableEntries; ++index) {
-        TrackLayout& track = layout.tracks[static_cast<std::size_t>(index)];
-        if (!layOutTrack(disk.tracks[static_cast<std::size_t>(index)], cellsPerTurn, track)) {
+        TrackGaps& track = layout.tracks[static_cast<std::size_t>(index)];
+        if (!layOutGaps(disk.tracks[static_cast<std::size_t>(index)], cellsPerTurn, track)) {
             // In MFM bytes of 16 cells, as track capacities are told.
             const std::int64_t mfmByte = ibm::kMfm.cellsPerByte;
             return refuseTrack(refusal, Problem::HfeTrackTooLong, index, (track.usedCells + mfmByte - 1) / mfmByte,

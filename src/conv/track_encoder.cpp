@@ -213,7 +213,7 @@ void encodeSector(CellWriter& writer, const ModelSector& sector, int gap3) {
 
 }  // namespace
 
-void encodeTrack(const ModelTrack& track, const TrackLayout& layout, ibm::Density fillDensity,
+void encodeTrack(const ModelTrack& track, const TrackGaps& layout, ibm::Density fillDensity,
                  std::span<std::uint8_t> side) {
     CellWriter writer(side);
     if (track.empty()) {

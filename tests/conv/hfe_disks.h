@@ -82,8 +82,9 @@ inline std::uint16_t controllerCrc(const Bytes& bytes, std::uint16_t crc = 0xFFF
 
 // The sectors floptool decoded, track by track, against the D88's records:
 // the same count in the same order, each with the record's C H R N, density,
-// mark and data, and good CRCs where the record's status says so. Records
-// whose data length is not 128 << N are left to `unusualLength`.
+// mark and data, and good CRCs where the record's status says so. The data
+// and data CRC of a record whose data length is not 128 << N are left to
+// the caller.
 inline void expectSectorsAsStored(const ReadBackDisk& disk, const std::vector<MfiTrack>& tracks) {
     for (const MfiTrack& track : tracks) {
         const int index = track.cylinder * 2 + track.head;

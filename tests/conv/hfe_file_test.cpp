@@ -9,7 +9,7 @@
 
 #include "conv/hfe_file.h"
 #include "conv/track_decoder.h"
-#include "conv/track_layout.h"
+#include "conv/track_gaps.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct LayoutCase {
     int gap4a;
 };
 
-TEST(TrackLayout, Gap3FromTheTableShrunkThenGap4a) {
+TEST(TrackGaps, Gap3FromTheTableShrunkThenGap4a) {
     // Before the sectors, MFM: gap 4a, 12 sync, 4 index, 50 gap 1; each
     // sector 12 + 4 + 4 + 2 + 22 + 12 + 4 + data + 2 + gap 3. FM bytes
     // count twice: 40 + 6 + 1 + 26, and 6 + 1 + 4 + 2 + 11 + 6 + 1 + data
@@ -110,8 +110,8 @@ TEST(TrackLayout, Gap3FromTheTableShrunkThenGap4a) {
     };
     for (const LayoutCase& layoutCase : cases) {
         SCOPED_TRACE(layoutCase.name);
-        TrackLayout layout;
-        ASSERT_TRUE(layOutTrack(layoutCase.track, layoutCase.cells, layout));
+        TrackGaps layout;
+        ASSERT_TRUE(layOutGaps(layoutCase.track, layoutCase.cells, layout));
         for (const int gap : layout.gap3) {
             EXPECT_EQ(gap, layoutCase.gap3);
         }
@@ -120,18 +120,18 @@ TEST(TrackLayout, Gap3FromTheTableShrunkThenGap4a) {
     }
 }
 
-TEST(TrackLayout, Gap4aGivesWayLastAndATrackStillTooLongIsRefused) {
-    TrackLayout layout;
+TEST(TrackGaps, Gap4aGivesWayLastAndATrackStillTooLongIsRefused) {
+    TrackGaps layout;
     // 9 x 586 + 66 = 5,340 MFM bytes at gap 3 of 12: 5,344 cells' worth of
     // room (85,504 cells) leaves gap 4a 4 bytes.
-    ASSERT_TRUE(layOutTrack(trackOf(9, 2), 5344 * 16, layout));
+    ASSERT_TRUE(layOutGaps(trackOf(9, 2), 5344 * 16, layout));
     EXPECT_EQ(layout.gap3.front(), 12);
     EXPECT_EQ(layout.gap4a, 4);
     // One MFM byte less than gap 3 and gap 4a at their least take.
-    EXPECT_FALSE(layOutTrack(trackOf(9, 2), 5339 * 16, layout));
+    EXPECT_FALSE(layOutGaps(trackOf(9, 2), 5339 * 16, layout));
     EXPECT_EQ(layout.usedCells, 5340 * 16);
     // A track without sectors is all gap.
-    EXPECT_TRUE(layOutTrack(ModelTrack{}, 16, layout));
+    EXPECT_TRUE(layOutGaps(ModelTrack{}, 16, layout));
 }
 
 // An FM ID mark (FE with clock C7, cells 1111010101111110) stored doubled

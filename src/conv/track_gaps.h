@@ -10,7 +10,7 @@
 #include "conv/disk_model.h"
 #include "conv/ibm_track.h"
 
-struct TrackLayout {
+struct TrackGaps {
     ibm::Density density = ibm::Density::Mfm;  // of gap 4a, the index mark and gap 1
     int gap4a = 0;
     std::vector<int> gap3;  // one per sector
@@ -27,4 +27,4 @@ int tableGap3(const ModelSector& sector, std::size_t sectors);
 
 // False when the track does not fit `cellsPerTurn` even with the smallest
 // gaps. A track without sectors is all gap and always fits.
-bool layOutTrack(const ModelTrack& track, std::int64_t cellsPerTurn, TrackLayout& layout);
+bool layOutGaps(const ModelTrack& track, std::int64_t cellsPerTurn, TrackGaps& layout);

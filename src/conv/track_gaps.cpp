@@ -1,4 +1,4 @@
-#include "conv/track_layout.h"
+#include "conv/track_gaps.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ std::int64_t preambleCells(Density density, int gap4a) {
     return static_cast<std::int64_t>(gap4a + layout.sync + indexBytes + layout.gap1) * layout.cellsPerByte;
 }
 
-std::int64_t trackCells(const ModelTrack& track, const TrackLayout& layout) {
+std::int64_t trackCells(const ModelTrack& track, const TrackGaps& layout) {
     std::int64_t cells = preambleCells(layout.density, layout.gap4a);
     for (std::size_t i = 0; i < track.size(); ++i) {
         cells += sectorCells(track[i], layout.gap3[i]);
@@ -49,7 +49,7 @@ std::int64_t trackCells(const ModelTrack& track, const TrackLayout& layout) {
 
 // Every sector's gap 3 at most `limit`, never above its table value nor
 // below the least its density takes.
-void capGap3(const ModelTrack& track, const std::vector<int>& table, int limit, TrackLayout& layout) {
+void capGap3(const ModelTrack& track, const std::vector<int>& table, int limit, TrackGaps& layout) {
     for (std::size_t i = 0; i < track.size(); ++i) {
         layout.gap3[i] = std::max(std::min(table[i], limit), ibm::layoutOf(sectorDensity(track[i])).minGap3);
     }
@@ -81,8 +81,8 @@ int tableGap3(const ModelSector& sector, std::size_t sectors) {
     return sizeCode < static_cast<int>(std::size(byCode)) ? byCode[sizeCode] : kLargestGap3;
 }
 
-bool layOutTrack(const ModelTrack& track, std::int64_t cellsPerTurn, TrackLayout& layout) {
-    layout = TrackLayout{};
+bool layOutGaps(const ModelTrack& track, std::int64_t cellsPerTurn, TrackGaps& layout) {
+    layout = TrackGaps{};
     layout.density = track.empty() ? Density::Mfm : sectorDensity(track.front());
     layout.gap4a = ibm::layoutOf(layout.density).gap4a;
     layout.gap3.assign(track.size(), 0);
