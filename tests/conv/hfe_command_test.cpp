@@ -83,6 +83,20 @@ TEST_F(ImgconvTest, HfeCarriesEveryRecordFeatureThereAndBack) {
     expectSameRecords(original, returned);
 }
 
+// Any input imgconv reads goes to HFE: a raw PC-98 image and an FDI, there
+// and back.
+TEST_F(ImgconvTest, PlainImagesGoToHfeAndBack) {
+    const Bytes raw = patternBytes(1261568, 0x3C);
+    write("disk.hdm", raw);
+    ASSERT_EQ(conv({"disk.hdm", "disk.hfe"}).exitStatus, 0);
+    ASSERT_EQ(conv({"disk.hfe", "back.hdm"}).exitStatus, 0);
+    EXPECT_TRUE(read("back.hdm") == raw);
+    write("disk.fdi", fdiFile(0x90, 4096, 2 * 2 * 8 * 1024, 1024, 8, 2, 2, 2 * 2 * 8 * 1024));
+    ASSERT_EQ(conv({"disk.fdi", "fdi.hfe"}).exitStatus, 0);
+    ASSERT_EQ(conv({"fdi.hfe", "back.fdi"}).exitStatus, 0);
+    EXPECT_TRUE(read("back.fdi") == read("disk.fdi"));
+}
+
 // The header of a 2HD disk of cylinders 0 and 1, both sides, MFM: written
 // out byte by byte.
 TEST_F(ImgconvTest, HfeHeaderAndTrackListAreAsWrittenOut) {
