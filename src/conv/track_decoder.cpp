@@ -38,6 +38,9 @@ constexpr int kFmMarkCells = 32;
 constexpr std::uint32_t kFmSyncByteCells = doubled(fmCells(ibm::kFmDataClock, 0x00));
 constexpr std::size_t kFmSyncCheckBytes = 2;
 
+// Checked after a data field's CRC found away from where N puts it.
+constexpr std::size_t kGapBytesAfterField = 2;
+
 struct FmMark {
     std::uint32_t cells;
     std::uint8_t mark;
@@ -172,6 +175,16 @@ private:
         return values;
     }
 
+    // Gap 3 after a field's CRC: an agreeing CRC anywhere else in the data
+    // is taken for its end only when gap bytes follow it.
+    static bool gapFollows(const Mark& mark, const std::vector<std::uint8_t>& values, std::size_t at) {
+        const std::uint8_t gap = ibm::layoutOf(mark.density).gapByte;
+        return at + kGapBytesAfterField <= values.size() &&
+               std::all_of(values.begin() + static_cast<std::ptrdiff_t>(at),
+                           values.begin() + static_cast<std::ptrdiff_t>(at + kGapBytesAfterField),
+                           [gap](std::uint8_t value) { return value == gap; });
+    }
+
     static bool crcAgrees(std::uint16_t crc, const std::vector<std::uint8_t>& values, std::size_t at) {
         return values[at] == (crc >> 8) && values[at + 1] == (crc & 0xFF);
     }
@@ -212,7 +225,7 @@ private:
                     nominalAgrees = true;
                     break;
                 }
-                if (!found) {
+                if (!found && gapFollows(mark, field, k + ibm::kCrcBytes)) {
                     found = true;
                     length = k;
                 }

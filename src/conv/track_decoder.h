@@ -4,8 +4,9 @@
 // field after each, CRCs checked.
 //
 // A data field's length is its ID's 128 << N when the CRC agrees there;
-// otherwise the first length whose CRC agrees before the next mark, so that
-// data stored longer or shorter than N says comes back as stored; a field
+// otherwise the first length whose CRC agrees before the next mark with gap
+// bytes after it, so that data stored longer or shorter than N says comes
+// back as stored; a field
 // whose CRC agrees nowhere is read at 128 << N (or to the next mark) with a
 // data CRC error. An ID field with a bad CRC keeps the data after it, with
 // an ID CRC error; an ID with no data field before the next ID is a record

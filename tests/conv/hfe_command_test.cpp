@@ -83,6 +83,27 @@ TEST_F(ImgconvTest, HfeCarriesEveryRecordFeatureThereAndBack) {
     expectSameRecords(original, returned);
 }
 
+// A sector with a data CRC error whose data holds, 100 bytes in, the CRC of
+// those 100 bytes: read back whole, not cut there.
+TEST_F(ImgconvTest, HfeReadsACrcErrorSectorWholeThoughItsDataHoldsAnAgreeingCrc) {
+    FixtureDisk disk;
+    disk.mediaCode = 0x20;
+    disk.tracks[0] = fixtureTrack(0, 0, sectorRange(1, 2), 1);
+    FixtureImage image = buildFixtureImage({disk});
+    Bytes data = patternBytes(256, 0x61);
+    Bytes covered = {0xA1, 0xA1, 0xA1, 0xFB};
+    covered.insert(covered.end(), data.begin(), data.begin() + 100);
+    const std::uint16_t crc = controllerCrc(covered);
+    data[100] = static_cast<std::uint8_t>(crc >> 8);
+    data[101] = static_cast<std::uint8_t>(crc);
+    patchBytes(image.bytes, image.disks[0].dataOffset(0, 0), data);
+    image.bytes.at(image.disks[0].recordOffset(0, 0) + kStatusByte) = 0xB0;
+    write("crc.d88", image.bytes);
+    ASSERT_EQ(conv({"crc.d88", "crc.hfe"}).exitStatus, 0);
+    ASSERT_EQ(conv({"crc.hfe", "back.d88"}).exitStatus, 0);
+    expectSameRecords(readBackD88(dir.file("crc.d88")), readBackD88(dir.file("back.d88")));
+}
+
 // Any input imgconv reads goes to HFE: a raw PC-98 image and an FDI, there
 // and back.
 TEST_F(ImgconvTest, PlainImagesGoToHfeAndBack) {
