@@ -1,10 +1,10 @@
 # bash completion for imgconv(1):
-#   imgconv [--from FORMAT] [--to FORMAT] [--disk N] [--media TYPE] [-n] INPUT OUTPUT
+#   imgconv [--from FORMAT] [--to FORMAT] [--disk N] [--media TYPE] [--rpm RPM] [-n] INPUT OUTPUT
 # The format names after --from and --to (the emulator containers after
 # --from only, as imgconv reads them but does not write them), the preset
 # keywords that have
 # sectors after --media (generic types are typed with their numbers, as
-# 2hd,26,1), nothing after --disk, the options for a word that starts with
+# 2hd,26,1), the two rotations after --rpm, nothing after --disk, the options for a word that starts with
 # "-" (until "--"), and file names otherwise.
 
 _imgconv()
@@ -19,7 +19,7 @@ _imgconv()
         cur=
     fi
 
-    local written="d88 raw fdi"
+    local written="d88 raw fdi hfe"
     local read_only="nfd fdd dcp dip dim"
     local media="2dbas 2ddbas 2hdbas 2hdbas88 2dddos 2dddos6 2dddos9 2hddos 2hcdos 2hddos144
         1dbas 1dbas80 1dbas66 1ddbas 1ddbas66"
@@ -37,6 +37,10 @@ _imgconv()
             mapfile -t COMPREPLY < <(compgen -W "$media" -- "${cur,,}")
             return 0
             ;;
+        --rpm)
+            mapfile -t COMPREPLY < <(compgen -W "300 360" -- "$cur")
+            return 0
+            ;;
         --disk)
             return 0
             ;;
@@ -47,7 +51,7 @@ _imgconv()
         [[ ${COMP_WORDS[i]} == -- ]] && options_ended=1
     done
     if [[ -z $options_ended && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--from --to --disk --media -n -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--from --to --disk --media --rpm -n -h --help --version --" -- "$cur")
         return 0
     fi
     compopt -o filenames 2>/dev/null || :

@@ -22,12 +22,13 @@ enum Violation : int {
     kScratchUnusable = 6,
     kD88HeaderNotKept = 7,    // D88 to D88 changed the name field, reserved bytes, protection or media
     kPlainDataChanged = 8,    // raw or FDI to raw does not give back the input's data
+    kHfeNotReadBack = 9,      // an HFE file imgconv wrote is refused when read
 };
 
 constexpr const char* kFormats[] = {"d88", "raw", "fdi", "container"};
-constexpr const char* kContainers[] = {"nfd", "fdd", "dcp", "dip", "dim"};
+constexpr const char* kContainers[] = {"nfd", "fdd", "dcp", "dip", "dim", "hfe"};
 constexpr std::size_t kContainerChoice = 2;  // the control byte that picks the container
-constexpr const char* kOutputFormats[] = {"d88", "raw", "fdi", "raw"};
+constexpr const char* kOutputFormats[] = {"d88", "raw", "fdi", "hfe"};
 constexpr const char* kMediaTypes[] = {"2d", "2dd", "1d", "1dd"};
 constexpr std::uint8_t kFormatMask = 3;
 constexpr int kOutputShift = 2;
@@ -111,10 +112,14 @@ int runImgconvFuzzInput(const std::uint8_t* data, std::size_t size) {
     if (run.status != 0) {
         return run.out.empty() ? kFine : kOutputOnRefusal;
     }
-    if (to == "d88" || to == "fdi") {
+    if (to == "d88" || to == "fdi" || to == "hfe") {
         if (!madeFile.fill(run.out.data(), run.out.size())) {
             return kScratchUnusable;
         }
+    }
+    if (to == "hfe") {
+        const Run back = convert({"--from", "hfe", "--to", "d88", madeFile.path()});
+        return back.status == 0 ? kFine : kHfeNotReadBack;
     }
     const bool plainInput = from == "raw" || from == "fdi";
     if (to == "d88" && plainInput) {

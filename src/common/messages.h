@@ -225,6 +225,14 @@ enum class Message {
     ListingLinkDisagrees,
     ListingLineUnended,
     ListingZeroLinkMissing,
+    // imgconv: HFE.
+    ConvRpmInvalid,
+    ConvRpmNeedsHfe,
+    ConvHfeTrackTooLong,
+    ConvHfeGeometryInvalid,
+    ConvHfeTrackOutside,
+    ConvHfeTracksOverlap,
+    ConvHfeTrackNotIbm,
 
     Count  // not a message: the number of them
 };
@@ -338,6 +346,7 @@ inline constexpr Entry kEntries[] = {
      "  --to FORMAT   : 出力の形式 (%s. 省略時は OUTPUT の拡張子から)\n"
      "  --disk N      : D88 入力のディスク番号 (省略時は 0)\n"
      "  --media TYPE  : raw 入力の形状 (セクタのある imgmint の種類, または 2d/2dd/2hd/1d/1dd,セクタ数,N[,トラック数])\n"
+     "  --rpm RPM     : HFE 出力の回転数 (300 か 360. 省略時は媒体から)\n"
      "  -n            : OUTPUT が既にあれば置き換えない\n"
      "  -h, --help    : この説明を表示する\n"
      "  --version     : バージョンを表示する\n"
@@ -471,6 +480,13 @@ inline constexpr Entry kEntries[] = {
     {Message::ListingLinkDisagrees, "リンクが行の終わりと合いません"},
     {Message::ListingLineUnended, "行の終わりがありません"},
     {Message::ListingZeroLinkMissing, "終わりのリンクがありません"},
+    {Message::ConvRpmInvalid, "--rpm には 300 か 360 を指定してください: %s\n"},
+    {Message::ConvRpmNeedsHfe, "--rpm は HFE の出力にだけ指定できます.\n"},
+    {Message::ConvHfeTrackTooLong, "トラック %d: 一周に入りません.(間隔を最小にしても %d byte 要りますが, 一周は %d byte です)\n"},
+    {Message::ConvHfeGeometryInvalid, "HFE: シリンダ数 %d, 面数 %d はD88に入りません.(シリンダ数は 1 から 82, 面数は 1 か 2)\n"},
+    {Message::ConvHfeTrackOutside, "トラック %d: HFEのトラックデータ(位置 %d, %d byte)がファイル(%d byte)の外にあります.\n"},
+    {Message::ConvHfeTracksOverlap, "トラック %d: HFEのトラックデータが他のトラックのデータと重なっています.\n"},
+    {Message::ConvHfeTrackNotIbm, "トラック %d: IBM形式(FM/MFM)のトラックではありません.\n"},
 };
 
 // The table is indexed by the enumeration; this keeps the two in step.

@@ -41,12 +41,16 @@ bool checkWritable(const ImageFormat& to, Refusal& refusal) {
 }
 
 // The options that only some input formats take, and -n.
-bool checkOptionsFit(const ConvOptions& options, const ImageFormat& from, const char* output, Refusal& refusal) {
+bool checkOptionsFit(const ConvOptions& options, const ImageFormat& from, const ImageFormat& to, const char* output,
+                     Refusal& refusal) {
     if (options.diskGiven && !from.holdsSeveralDisks) {
         return refuse(refusal, Problem::DiskOptionNeedsD88);
     }
     if (options.media != nullptr && !from.needsGeometry) {
         return refuse(refusal, Problem::MediaOptionNeedsRaw);
+    }
+    if (options.rpm != 0 && !to.takesRpm) {
+        return refuse(refusal, Problem::RpmOptionNeedsHfe);
     }
     if (options.keepExisting && !namesStandardOutput(output) && pathExists(output)) {
         return refuse(refusal, Problem::OutputExists, output);
@@ -62,6 +66,7 @@ int convert(const ConvOptions& options) {
     const ImageFormat* to = nullptr;
     DiskModel disk;
     const ReadRequest request{input, options.disk, options.media};
+    const WriteRequest writeRequest{options.rpm};
     // Held to the end: another run on the same files waits for this one.
     FileLocks locks;
     locks.add(input, LockUse::Read);
@@ -70,8 +75,8 @@ int convert(const ConvOptions& options) {
     OutputSink sink(output);
     if (!chooseFormat(options.from, input, !kWritableOnly, from, refusal) ||
         !chooseFormat(options.to, output, kWritableOnly, to, refusal) || !checkWritable(*to, refusal) ||
-        !checkOptionsFit(options, *from, output, refusal) || !from->read(request, disk, refusal) ||
-        !to->write(disk, sink, refusal) || !sink.finish(refusal)) {
+        !checkOptionsFit(options, *from, *to, output, refusal) || !from->read(request, disk, refusal) ||
+        !to->write(disk, writeRequest, sink, refusal) || !sink.finish(refusal)) {
         printRefusal(stderr, refusal);
         return kExitFailure;
     }

@@ -1,13 +1,18 @@
 #include "conv/conv_options.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "common/strict_number.h"
 
 namespace {
 
-enum class Option { From, To, Disk, Media, KeepExisting };
+enum class Option { From, To, Disk, Media, Rpm, KeepExisting };
+
+// The rotations a drive turns at.
+constexpr std::int32_t kRotations[] = {300, 360};
 
 struct OptionName {
     const char* name;
@@ -18,6 +23,7 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"--from", Option::From, true},   {"--to", Option::To, true},
     {"--disk", Option::Disk, true},   {"--media", Option::Media, true},
+    {"--rpm", Option::Rpm, true},
     {"-n", Option::KeepExisting, false},
 };
 
@@ -39,6 +45,12 @@ bool apply(Option option, const char* value, ConvOptions& options, Refusal& refu
         break;
     case Option::Media:
         options.media = value;
+        break;
+    case Option::Rpm:
+        if (!parseStrictNumber(value, options.rpm) ||
+            std::find(std::begin(kRotations), std::end(kRotations), options.rpm) == std::end(kRotations)) {
+            return refuse(refusal, Problem::RpmInvalid, value);
+        }
         break;
     case Option::KeepExisting:
         options.keepExisting = true;

@@ -13,6 +13,7 @@ struct ConvOptions {
     bool diskGiven = false;
     std::int32_t disk = 0;        // --disk
     const char* media = nullptr;  // --media, or null
+    std::int32_t rpm = 0;         // --rpm (300 or 360), or 0
     bool keepExisting = false;    // -n
     std::vector<const char*> operands;
 };

@@ -10,6 +10,8 @@
 #include "conv/file_name.h"
 #include "conv/flat_image_readers.h"
 #include "conv/flat_image_writers.h"
+#include "conv/hfe_reader.h"
+#include "conv/hfe_writer.h"
 #include "conv/nfd_reader.h"
 
 namespace {
@@ -46,8 +48,29 @@ bool readDim(const ReadRequest& request, DiskModel& disk, Refusal& refusal) {
     return readDimImage(request.path, disk, refusal);
 }
 
+bool readHfe(const ReadRequest& request, DiskModel& disk, Refusal& refusal) {
+    return readHfeImage(request.path, disk, refusal);
+}
+
+bool writeD88(const DiskModel& disk, const WriteRequest&, ByteSink& sink, Refusal& refusal) {
+    return writeD88Image(disk, sink, refusal);
+}
+
+bool writeRaw(const DiskModel& disk, const WriteRequest&, ByteSink& sink, Refusal& refusal) {
+    return writeRawImage(disk, sink, refusal);
+}
+
+bool writeFdi(const DiskModel& disk, const WriteRequest&, ByteSink& sink, Refusal& refusal) {
+    return writeFdiImage(disk, sink, refusal);
+}
+
+bool writeHfe(const DiskModel& disk, const WriteRequest& request, ByteSink& sink, Refusal& refusal) {
+    return writeHfeImage(disk, request.rpm, sink, refusal);
+}
+
 constexpr const char* kD88Extensions[] = {".d88", ".d77", ".88d"};
 constexpr const char* kFdiExtensions[] = {".fdi"};
+constexpr const char* kHfeExtensions[] = {".hfe"};
 constexpr const char* kNfdExtensions[] = {".nfd"};
 constexpr const char* kFddExtensions[] = {".fdd"};
 constexpr const char* kDcpExtensions[] = {".dcp", ".dcu"};
@@ -61,18 +84,21 @@ constexpr bool kSeveralDisks = true;
 constexpr bool kOneDisk = false;
 constexpr bool kNeedsGeometry = true;
 constexpr bool kDescribesItself = false;
+constexpr bool kTakesRpm = true;
+constexpr bool kFixedRate = false;
 
 // In the order the usage block and the refusals list their names; raw,
 // which no extension chooses, is the fallback (kRawFormat).
 const ImageFormat kFormats[] = {
-    {"d88", kD88Extensions, readD88, writeD88Image, kSeveralDisks, kDescribesItself},
-    {"raw", {}, readRaw, writeRawImage, kOneDisk, kNeedsGeometry},
-    {"fdi", kFdiExtensions, readFdi, writeFdiImage, kOneDisk, kDescribesItself},
-    {"nfd", kNfdExtensions, readNfd, kReadOnly, kOneDisk, kDescribesItself},
-    {"fdd", kFddExtensions, readFdd, kReadOnly, kOneDisk, kDescribesItself},
-    {"dcp", kDcpExtensions, readDcp, kReadOnly, kOneDisk, kDescribesItself},
-    {"dip", kDipExtensions, readDip, kReadOnly, kOneDisk, kDescribesItself},
-    {"dim", kDimExtensions, readDim, kReadOnly, kOneDisk, kDescribesItself},
+    {"d88", kD88Extensions, readD88, writeD88, kSeveralDisks, kDescribesItself, kFixedRate},
+    {"raw", {}, readRaw, writeRaw, kOneDisk, kNeedsGeometry, kFixedRate},
+    {"fdi", kFdiExtensions, readFdi, writeFdi, kOneDisk, kDescribesItself, kFixedRate},
+    {"hfe", kHfeExtensions, readHfe, writeHfe, kOneDisk, kDescribesItself, kTakesRpm},
+    {"nfd", kNfdExtensions, readNfd, kReadOnly, kOneDisk, kDescribesItself, kFixedRate},
+    {"fdd", kFddExtensions, readFdd, kReadOnly, kOneDisk, kDescribesItself, kFixedRate},
+    {"dcp", kDcpExtensions, readDcp, kReadOnly, kOneDisk, kDescribesItself, kFixedRate},
+    {"dip", kDipExtensions, readDip, kReadOnly, kOneDisk, kDescribesItself, kFixedRate},
+    {"dim", kDimExtensions, readDim, kReadOnly, kOneDisk, kDescribesItself, kFixedRate},
 };
 
 constexpr std::size_t kRawFormat = 1;

@@ -20,9 +20,14 @@ struct ReadRequest {
     const char* media = nullptr;  // the --media argument, or null
 };
 
+// What a writer may need besides the disk.
+struct WriteRequest {
+    std::int32_t rpm = 0;  // the --rpm argument, or 0
+};
+
 using ImageReader = bool (*)(const ReadRequest& request, DiskModel& disk, Refusal& refusal);
 // Refuses, if at all, before its first byte.
-using ImageWriter = bool (*)(const DiskModel& disk, ByteSink& sink, Refusal& refusal);
+using ImageWriter = bool (*)(const DiskModel& disk, const WriteRequest& request, ByteSink& sink, Refusal& refusal);
 
 struct ImageFormat {
     const char* name;
@@ -31,6 +36,7 @@ struct ImageFormat {
     ImageWriter write;  // null for a format that is only read
     bool holdsSeveralDisks;  // takes --disk
     bool needsGeometry;      // takes --media
+    bool takesRpm;           // as output, takes --rpm
 };
 
 // The format of that name (any letter case), or null.

@@ -82,6 +82,14 @@ enum class Problem {
     NfdTrackBlockOutside,   // track; values: the block's offset, the header size
     FddDataOutside,         // track; values: R, the data offset, the file size
     DimDataNotWholeTracks,  // values: the data size, the track length
+    // HFE.
+    RpmInvalid,             // text: the --rpm argument
+    RpmOptionNeedsHfe,
+    HfeTrackTooLong,        // track; values: the MFM bytes (16 cells) it needs at least, those of one turn
+    HfeGeometryInvalid,     // values: cylinders, sides
+    HfeTrackOutside,        // track; values: the data's offset, its length, the file size
+    HfeTracksOverlap,       // track
+    HfeTrackNotIbm,         // track
 
     Count  // not a problem: the number of them
 };

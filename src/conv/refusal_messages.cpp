@@ -86,6 +86,13 @@ constexpr auto kRefusalMessages = enumMessages<RefusalMessage>(Problem::UnknownO
     {Problem::NfdTrackBlockOutside, Message::ConvNfdTrackBlockOutside, Arguments::TrackValues},
     {Problem::FddDataOutside, Message::ConvFddDataOutside, Arguments::TrackValues},
     {Problem::DimDataNotWholeTracks, Message::ConvDimDataNotWholeTracks, Arguments::Values},
+    {Problem::RpmInvalid, Message::ConvRpmInvalid, Arguments::Texts},
+    {Problem::RpmOptionNeedsHfe, Message::ConvRpmNeedsHfe, Arguments::Texts},
+    {Problem::HfeTrackTooLong, Message::ConvHfeTrackTooLong, Arguments::TrackValues},
+    {Problem::HfeGeometryInvalid, Message::ConvHfeGeometryInvalid, Arguments::Values},
+    {Problem::HfeTrackOutside, Message::ConvHfeTrackOutside, Arguments::TrackValues},
+    {Problem::HfeTracksOverlap, Message::ConvHfeTracksOverlap, Arguments::TrackValues},
+    {Problem::HfeTrackNotIbm, Message::ConvHfeTrackNotIbm, Arguments::TrackValues},
 });
 
 // Every message in the table takes a leading part of the arguments its row

@@ -79,6 +79,14 @@ inline constexpr std::uint8_t kWriteUnprotected = 0x00;
 inline constexpr std::uint8_t kDensityDouble = 0x00;
 inline constexpr std::uint8_t kDensitySingle = 0x40;
 
+// Record byte 8: what the controller reported when the sector was read.
+inline constexpr std::uint8_t kStatusNormal = 0x00;
+inline constexpr std::uint8_t kStatusDeleted = 0x10;
+inline constexpr std::uint8_t kStatusIdCrcError = 0xA0;
+inline constexpr std::uint8_t kStatusDataCrcError = 0xB0;
+inline constexpr std::uint8_t kStatusNoIdMark = 0xE0;
+inline constexpr std::uint8_t kStatusNoDataMark = 0xF0;
+
 // Media codes of header byte 0x1B (1D shares 2D's, 1DD shares 2DD's).
 inline constexpr std::uint8_t kMedia2D = 0x00;
 inline constexpr std::uint8_t kMedia2DD = 0x10;

@@ -145,21 +145,23 @@ done
 # imgconv [options] INPUT OUTPUT
 expect "imgconv: files for INPUT" "$all_files" sorted imgconv ""
 expect "imgconv: files for OUTPUT" $'data.bin\ndisk.d88' sorted imgconv disk.d88 d
-expect "imgconv: options" $'--\n--disk\n--from\n--help\n--media\n--to\n--version\n-h\n-n' sorted imgconv -
+expect "imgconv: options" $'--\n--disk\n--from\n--help\n--media\n--rpm\n--to\n--version\n-h\n-n' sorted imgconv -
 expect "imgconv: long option prefix" "--media" sorted imgconv disk.d88 --m
-expect "imgconv: formats after --to" $'d88\nfdi\nraw' sorted imgconv --to ""
+expect "imgconv: formats after --to" $'d88\nfdi\nhfe\nraw' sorted imgconv --to ""
 expect "imgconv: upper-case format prefix" "raw" sorted imgconv disk.d88 --from R
 # bash splits "--to=" into "--to" and "=", which is the word under the
 # cursor until something follows it.
-expect "imgconv: formats right after --to=" $'d88\nfdi\nraw' sorted imgconv --to =
-expect "imgconv: formats after --to=" $'d88\nfdi\nraw' sorted imgconv --to = ""
+expect "imgconv: formats right after --to=" $'d88\nfdi\nhfe\nraw' sorted imgconv --to =
+expect "imgconv: formats after --to=" $'d88\nfdi\nhfe\nraw' sorted imgconv --to = ""
 expect "imgconv: formats after --from=f" $'fdd\nfdi' sorted imgconv --from = f
-expect "imgconv: formats after --from, containers included" $'d88\ndcp\ndim\ndip\nfdd\nfdi\nnfd\nraw' sorted \
+expect "imgconv: formats after --from, containers included" $'d88\ndcp\ndim\ndip\nfdd\nfdi\nhfe\nnfd\nraw' sorted \
     imgconv --from ""
 expect "imgconv: no container after --to" "" sorted imgconv --to n
 expect "imgconv: presets after --media" $'2hcdos\n2hdbas\n2hdbas88\n2hddos\n2hddos144' sorted imgconv --media 2h
 expect "imgconv: no blank preset after --media" "" sorted imgconv --media 2hdbl
 expect "imgconv: nothing after --disk" "" sorted imgconv --disk ""
+expect "imgconv: rotations after --rpm" $'300\n360' sorted imgconv --rpm ""
+expect "imgconv: formats after --to h" "hfe" sorted imgconv disk.d88 --to h
 expect "imgconv: files after --" "" sorted imgconv -- -
 
 # imgfile COMMAND [OPTIONS] IMAGE ...: command words, options, files for

@@ -49,9 +49,9 @@ Bytes nfdR1WithEntry(std::uint32_t entry) {
 const std::vector<RefusalCase> kCases = {
     // Containers are only read.
     {"WritingNfdByName", "in.d88", [] { return Bytes{}; },
-     "形式 nfd には書き込めません.(d88, raw, fdi のどれかを指定してください)\n", {"--to", "nfd"}},
+     "形式 nfd には書き込めません.(d88, raw, fdi, hfe のどれかを指定してください)\n", {"--to", "nfd"}},
     {"WritingDcpByExtension", "in.d88", [] { return Bytes{}; },
-     "形式 dcp には書き込めません.(d88, raw, fdi のどれかを指定してください)\n", {}, "out.dcu"},
+     "形式 dcp には書き込めません.(d88, raw, fdi, hfe のどれかを指定してください)\n", {}, "out.dcu"},
     // Signatures.
     {"NfdOfAnotherRevision", "in.nfd",
      [] { return changed(nfdR0File(twoTracks()), [](Bytes& b) { b[13] = '2'; }); }, "NFD の識別文字列がありません.\n"},

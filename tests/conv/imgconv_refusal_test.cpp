@@ -259,7 +259,7 @@ std::vector<RefusalCase> commandLineCases() {
     return {
         {"OptionWithoutItsValue", [grid] { return InputFiles{{"in.d88", grid()}}; }, {"in.d88", "out.img", "--to"},
          "out.img", "オプション --to には値を指定してください.\n"},
-        d88Case("UnknownFormat", grid, "形式 dsk は扱えません.(d88, raw, fdi のどれかを指定してください)\n", "out.img",
+        d88Case("UnknownFormat", grid, "形式 dsk は扱えません.(d88, raw, fdi, hfe のどれかを指定してください)\n", "out.img",
                 {"--to", "dsk"}),
         d88Case("NegativeDiskNumber", grid, "ディスク番号 -1 が正しくありません.\n", "out.img", {"--disk", "-1"}),
         d88Case("DiskNumberNotANumber", grid, "ディスク番号 1a が正しくありません.\n", "out.img", {"--disk=1a"}),

@@ -42,26 +42,40 @@ std::uint16_t crc16(std::uint16_t crc, std::uint8_t byte) {
     return crc;
 }
 
+// FM cells stored at twice their rate: each cell c as (0, c).
+constexpr std::uint32_t doubled(std::uint32_t cells) {
+    std::uint32_t value = 0;
+    for (int bit = 15; bit >= 0; --bit) {
+        value = value << 2 | (cells >> bit & 1);
+    }
+    return value;
+}
+
 class CellDecoder {
 public:
-    explicit CellDecoder(std::vector<std::uint8_t> cells) : cells_(std::move(cells)) {}
+    CellDecoder(std::vector<std::uint8_t> cells, MfiFmCells fmCells)
+        : cells_(std::move(cells)), fmDoubled_(fmCells == MfiFmCells::Doubled) {}
 
     std::vector<MfiSector> sectors() {
         std::vector<MfiSector> found;
+        const std::uint32_t fmMask = fmDoubled_ ? 0xFFFFFFFF : 0xFFFF;
+        const auto fm = [this](std::uint32_t cells) { return fmDoubled_ ? doubled(cells) : cells; };
         std::uint32_t shift = 0;
         for (std::size_t i = 0; i < cells_.size(); ++i) {
-            shift = ((shift << 1) | cells_[i]) & 0xFFFF;
+            shift = (shift << 1) | cells_[i];
             const std::size_t next = i + 1;
-            if (shift == kMfmSync && !is(next, kMfmSync)) {
+            if ((shift & 0xFFFF) == kMfmSync && !is(next, kMfmSync)) {
                 std::uint8_t mark = 0;
                 if (byteAt(next, mark)) {
                     field(next + 16, mark, false, found);
                 }
-            } else if (shift == kFmIdMark) {
+            } else if (!fmSyncBefore(next)) {
+                continue;
+            } else if ((shift & fmMask) == fm(kFmIdMark)) {
                 field(next, kIdMark, true, found);
-            } else if (shift == kFmDataMark) {
+            } else if ((shift & fmMask) == fm(kFmDataMark)) {
                 field(next, kDataMark, true, found);
-            } else if (shift == kFmDeletedMark) {
+            } else if ((shift & fmMask) == fm(kFmDeletedMark)) {
                 field(next, kDeletedMark, true, found);
             }
         }
@@ -69,6 +83,28 @@ public:
     }
 
 private:
+    // Doubled FM marks are MFM data too (F5 7E is an FM ID mark): there a
+    // mark counts only after two FM sync bytes, 00 with clock FF.
+    bool fmSyncBefore(std::size_t next) const {
+        if (!fmDoubled_) {
+            return true;
+        }
+        constexpr std::uint32_t kSyncByte = doubled(0xAAAA);
+        if (next < 96) {
+            return false;
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            std::uint32_t value = 0;
+            for (std::size_t c = 0; c < 32; ++c) {
+                value = (value << 1) | cells_[next - 96 + 32 * k + c];
+            }
+            if (value != kSyncByte) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool is(std::size_t at, std::uint32_t pattern) const {
         if (at + 16 > cells_.size()) {
             return false;
@@ -80,22 +116,24 @@ private:
         return value == pattern;
     }
 
-    // A byte whose clock cell comes first: the data bits are every second cell.
-    bool byteAt(std::size_t at, std::uint8_t& byte) const {
-        if (at + 16 > cells_.size()) {
+    // A byte whose clock cell comes first: the data bits are every second
+    // cell, or every fourth for doubled FM cells.
+    bool byteAt(std::size_t at, std::uint8_t& byte, std::size_t step = 2) const {
+        if (at + 8 * step > cells_.size()) {
             return false;
         }
         byte = 0;
         for (std::size_t k = 0; k < 8; ++k) {
-            byte = static_cast<std::uint8_t>((byte << 1) | cells_[at + 2 * k + 1]);
+            byte = static_cast<std::uint8_t>((byte << 1) | cells_[at + step * k + step - 1]);
         }
         return true;
     }
 
-    bool bytesAt(std::size_t at, std::size_t count, Bytes& bytes) const {
+    bool bytesAt(std::size_t at, std::size_t count, Bytes& bytes, bool fm) const {
+        const std::size_t step = fm && fmDoubled_ ? 4 : 2;
         bytes.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
-            if (!byteAt(at + 16 * k, bytes[k])) {
+            if (!byteAt(at + 8 * step * k, bytes[k], step)) {
                 return false;
             }
         }
@@ -114,7 +152,7 @@ private:
         crc = crc16(crc, mark);
         Bytes bytes;
         if (mark == kIdMark) {
-            if (!bytesAt(at, 6, bytes)) {
+            if (!bytesAt(at, 6, bytes, fm)) {
                 return;
             }
             pending_ = MfiSector{};
@@ -132,7 +170,7 @@ private:
         }
         havePending_ = false;
         const std::size_t length = std::size_t{128} << pending_.sizeCode;
-        if (!bytesAt(at, length + 2, bytes)) {
+        if (!bytesAt(at, length + 2, bytes, fm)) {
             return;
         }
         MfiSector sector = pending_;
@@ -150,6 +188,7 @@ private:
     }
 
     std::vector<std::uint8_t> cells_;
+    bool fmDoubled_;
     MfiSector pending_;
     bool havePending_ = false;
 };
@@ -186,7 +225,8 @@ bool trackCells(const Bytes& file, std::size_t entry, std::int64_t cellsPerTurn,
 
 }  // namespace
 
-MfiRead readMfiTracks(const Bytes& file, std::int64_t cellsPerTurn, std::vector<MfiTrack>& tracks) {
+MfiRead readMfiTracks(const Bytes& file, std::int64_t cellsPerTurn, std::vector<MfiTrack>& tracks,
+                      MfiFmCells fmCells) {
     tracks.clear();
     if (file.size() < kHeaderSize || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
         return MfiRead::NotMfi;
@@ -203,12 +243,13 @@ MfiRead readMfiTracks(const Bytes& file, std::int64_t cellsPerTurn, std::vector<
             if (!trackCells(file, kHeaderSize + kTrackEntrySize * (cylinder * heads + head), cellsPerTurn, cells)) {
                 return MfiRead::NotMfi;
             }
-            tracks.push_back({static_cast<int>(cylinder), static_cast<int>(head), CellDecoder(std::move(cells)).sectors()});
+            tracks.push_back({static_cast<int>(cylinder), static_cast<int>(head), CellDecoder(std::move(cells), fmCells).sectors()});
         }
     }
     return MfiRead::Ok;
 #else
     (void)cellsPerTurn;
+    (void)fmCells;
     return MfiRead::NoZlib;
 #endif
 }

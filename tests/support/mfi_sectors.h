@@ -36,8 +36,15 @@ enum class MfiRead {
     NotMfi,
 };
 
+// How FM sits among the cells: at its own rate (one cell per MFM cell
+// width, as floptool builds FM tracks), or at twice it, each FM cell c
+// stored as the pair (0, c) beside MFM tracks of the same cell rate (as a
+// bitstream image holds it).
+enum class MfiFmCells { OwnRate, Doubled };
+
 // `cellsPerTurn`: the bit cells floptool put into one turn of a track
 // (166,666 for the 1 us cells of a 2HD disk at 360 rpm, as it builds the
 // PC-98 formats). MFI gives positions as 200,000,000ths of a turn, so the
 // count must be exact for the cells to stay in step over the turn.
-MfiRead readMfiTracks(const Bytes& file, std::int64_t cellsPerTurn, std::vector<MfiTrack>& tracks);
+MfiRead readMfiTracks(const Bytes& file, std::int64_t cellsPerTurn, std::vector<MfiTrack>& tracks,
+                      MfiFmCells fmCells = MfiFmCells::OwnRate);
