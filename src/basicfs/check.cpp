@@ -129,9 +129,11 @@ bool blocksChange(ProblemKind kind) {
     switch (kind) {
     case ProblemKind::FatCopyDiffers:
     case ProblemKind::LostCluster:
+        return false;
+    // A chain that runs into a cluster marked free would take in whatever
+    // file is given that cluster next: as unsafe as a cross-link.
     case ProblemKind::FirstClusterFree:
     case ProblemKind::Unterminated:
-        return false;
     case ProblemKind::SystemSectorMissing:
     case ProblemKind::SystemSectorOtherSize:
     case ProblemKind::OutOfRange:

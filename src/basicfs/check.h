@@ -55,7 +55,9 @@ Problem sectorProblem(const std::string& file, const SectorFault& fault);
 std::vector<Problem> checkVolume(SectorStore& store, const Volume& volume);
 
 // Whether the problem makes a change unsafe: a change made while it stands
-// would follow or free clusters that belong to no chain or to two.
+// would follow, free or hand out clusters that belong to no chain or to
+// two. Lost clusters and FAT copies that differ do not: every change writes
+// the copies from the first, and lost clusters stay taken.
 bool blocksChange(ProblemKind kind);
 
 // Whether the file's own chain and sectors are sound and share no cluster

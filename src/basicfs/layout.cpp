@@ -87,7 +87,12 @@ bool holdsFileSystem(SectorStore& store, const Layout& layout) {
             return false;
         }
     }
-    return fat[0] == kFatReserved || fat[0] == kFatFree;
+    // Cluster 0 is reserved on PC-88/98 disks and free on N60/N66 ones,
+    // where a file may then take it as any other cluster.
+    const std::uint8_t first = fat[0];
+    const bool link = first < layout.clusters;
+    const bool last = first >= kFatLast && first - kFatLast <= layout.sectorsPerCluster;
+    return first == kFatReserved || first == kFatFree || link || last;
 }
 
 Detection detectFileSystem(SectorStore& store) {

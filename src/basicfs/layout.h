@@ -21,8 +21,9 @@ enum class Family {
 enum class FamilyRule {
     AlwaysN88,
     AlwaysN66,
-    // The 1D layout is shared: an existing disk that leaves cluster 0 free
-    // is an N66 disk; a fresh one is N66 when 40 cylinders are imaged.
+    // The 1D layout is shared: an existing disk that does not reserve
+    // cluster 0 is an N66 disk; a fresh one is N66 when 40 cylinders are
+    // imaged.
     ByClusterZero,
 };
 
@@ -70,7 +71,8 @@ std::span<const Layout> layouts();
 const Layout* layoutForGeometry(SectorStore& store);
 
 // Whether the disk holds the file system on that layout: its first FAT copy
-// marks the system clusters reserved, and cluster 0 reserved or free.
+// marks the system clusters reserved, and cluster 0 reserved, free or in a
+// file's chain.
 bool holdsFileSystem(SectorStore& store, const Layout& layout);
 
 // Which file system a disk holds. There is one kind so far.

@@ -65,7 +65,7 @@ Family Volume::family() const {
     case FamilyRule::AlwaysN66:
         return Family::N66;
     case FamilyRule::ByClusterZero:
-        return fat(0) == kFatFree ? Family::N66 : Family::N88;
+        return fat(0) == kFatReserved ? Family::N88 : Family::N66;
     }
     return Family::N88;
 }
