@@ -64,7 +64,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "imgpeek lists the disks and tracks of an image and reads sectors back out.\n"
     "imgdisk extracts, splits, joins, removes, moves, renames and protects the\n"
     "disks of a D88 file.\n"
-    "imgconv converts a disk between D88, plain sector images and FDI.")
+    "imgconv converts a disk between D88, plain sector images and FDI.\n"
+    "imgfile lists, gets, puts, removes and renames files by name on NEC\n"
+    "disk-BASIC disks, writes an empty file system and checks one.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT ${IMGTOOLS_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${IMGTOOLS_PACKAGE_MAINTAINER})

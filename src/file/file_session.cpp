@@ -1,5 +1,7 @@
 #include "file/file_session.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "command/disk_number.h"
@@ -84,6 +86,14 @@ bool reportUnreadableFile(basicfs::SectorStore& store, const basicfs::Volume& vo
 bool FileSession::openDisk(const char* path, std::int32_t disk, LockUse use) {
     path_ = path;
     disk_ = disk;
+    // A FIFO or a device would be consumed by the reads, or written
+    // straight into by a change: only a regular file (or a link to one) is
+    // an image. A path that does not exist is told by the open below.
+    struct stat status {};
+    if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        printMessage<Message::FileImageNotRegular>(stderr, path);
+        return false;
+    }
     locks_.add(path, use);
     locks_.acquire();
     if (!openImageOrReport(image_, path, ImageAccess::ReadOnly, FileNaming::Named)) {

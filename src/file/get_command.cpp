@@ -9,6 +9,7 @@
 #include "command/standard_output.h"
 #include "common/messages.h"
 #include "common/replacement_file.h"
+#include "common/same_file.h"
 #include "file/file_commands.h"
 #include "file/file_session.h"
 #include "file/host_text.h"
@@ -48,6 +49,10 @@ int runGet(const Invocation& invocation) {
         target = invocation.operands[2];
     } else if (!defaultHostName(entry->name(), target)) {
         printMessage<Message::FileNotHostName>(stderr, shownName(entry->name()));
+        return kExitFailure;
+    }
+    if (sameFile(target.c_str(), imagePath)) {
+        printMessage<Message::OutputIsImage>(stderr);
         return kExitFailure;
     }
     std::vector<std::uint8_t> stored;

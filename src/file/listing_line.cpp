@@ -18,7 +18,7 @@ std::string formatted(const char* format, ...) {
     return text;
 }
 
-void writeListingLine(std::string line) {
+void writeListLine(std::string line) {
     while (!line.empty() && line.back() == ' ') {
         line.pop_back();
     }

@@ -10,4 +10,4 @@
 
 // Writes the line to standard output without trailing blanks, and a line
 // break.
-void writeListingLine(std::string line);
+void writeListLine(std::string line);

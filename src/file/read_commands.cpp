@@ -66,14 +66,14 @@ bool listEntry(FileSession& session, const basicfs::DirectoryEntry& entry, bool 
     std::string line = nameColumn(entry.name()) + formatted("%-8s%s ", typeWord(entry.type()),
                                                                 flagLetters(entry.attribute()).c_str());
     if (entry.killed()) {
-        writeListingLine(line + formatted("%8s", "killed"));
+        writeListLine(line + formatted("%8s", "killed"));
         return true;
     }
     const basicfs::Chain chain = volume.chain(entry.firstCluster());
     const bool needsBytes = entry.type() != basicfs::FileType::Basic;
     std::vector<std::uint8_t> bytes;
     if (reportUnreadableFile(session.sectors(), volume, entry, chain, needsBytes ? &bytes : nullptr)) {
-        writeListingLine(line + formatted("%8s", "?"));
+        writeListLine(line + formatted("%8s", "?"));
         return false;
     }
     const int sectors = volume.sectorCount(chain);
@@ -87,7 +87,7 @@ bool listEntry(FileSession& session, const basicfs::DirectoryEntry& entry, bool 
             line += formatted("  %02X%02X-%02X%02X", bytes[1], bytes[0], bytes[3], bytes[2]);
         }
     }
-    writeListingLine(line);
+    writeListLine(line);
     return true;
 }
 
@@ -151,17 +151,17 @@ int runInfo(const Invocation& invocation) {
         files += entry.killed() ? 0 : 1;
     }
     const int freeClusters = volume.freeClusters();
-    writeListingLine(formatted("file system:   %s (%s)", layout.name,
+    writeListLine(formatted("file system:   %s (%s)", layout.name,
                                    volume.family() == basicfs::Family::N66 ? "N60/N66" : "N-BASIC/N88"));
-    writeListingLine(formatted("system track:  C%d H%d: directory R1-R%d, ID R%d, FAT R%d-R%d",
+    writeListLine(formatted("system track:  C%d H%d: directory R1-R%d, ID R%d, FAT R%d-R%d",
                                    layout.systemCylinder, layout.systemHead, layout.directorySectors,
                                    layout.idRecord(), layout.fatRecord(0), layout.fatRecord(basicfs::kFatCopies - 1)));
-    writeListingLine(formatted("directory:     %d of %d entries", files, layout.directoryEntries()));
-    writeListingLine(formatted("clusters:      %d of %d sectors, %d free (%d bytes)", layout.clusters,
+    writeListLine(formatted("directory:     %d of %d entries", files, layout.directoryEntries()));
+    writeListLine(formatted("clusters:      %d of %d sectors, %d free (%d bytes)", layout.clusters,
                                    layout.sectorsPerCluster, freeClusters,
                                    freeClusters * layout.sectorsPerCluster * static_cast<int>(basicfs::kSectorLength)));
     if (volume.idState() != basicfs::SectorState::Present) {
-        writeListingLine("ID sector:     missing");
+        writeListLine("ID sector:     missing");
         return kExitFailure;
     }
     const basicfs::SectorBytes& id = volume.idSector();
@@ -172,10 +172,10 @@ int runInfo(const Invocation& invocation) {
     if ((id[0] & basicfs::kAttributeReadAfterWrite) != 0) {
         attribute += " read-after-write";
     }
-    writeListingLine(attribute);
+    writeListLine(attribute);
     const auto commandEnd = std::find(id.begin() + 2, id.end(), 0);
     const std::string command(id.begin() + 2, commandEnd);
-    writeListingLine("start-up:      " + diskNameToConsole(command));
+    writeListLine("start-up:      " + diskNameToConsole(command));
     return kExitSuccess;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Drives the bash completion functions the way bash does (COMP_WORDS,
 # COMP_CWORD), and checks what they offer in COMPREPLY.
-#   completion_test.sh COMPLETIONS_DIR IMGMINT
-# The keyword list is checked against the usage block of the built imgmint.
+#   completion_test.sh COMPLETIONS_DIR IMGMINT [IMGFILE]
+# The keyword list is checked against the usage block of the built imgmint;
+# imgfile's completion of the names on a disk runs the built imgfile.
 set -uo pipefail
 
 completions=$1
 imgmint=$2
+imgfile=${3:-}
 failures=0
 
 fail() {
@@ -48,7 +50,7 @@ expect() {
     fi
 }
 
-for program in imgmint imgpoke imgpeek imgdisk imgconv; do
+for program in imgmint imgpoke imgpeek imgdisk imgconv imgfile; do
     # shellcheck source=/dev/null
     source "$completions/$program.bash" || fail "$program.bash does not load"
     complete -p "$program" | grep -q -- "-F _$program $program\$" ||
@@ -153,6 +155,34 @@ expect "imgconv: presets after --media" $'2hcdos\n2hdbas\n2hdbas88\n2hddos\n2hdd
 expect "imgconv: no blank preset after --media" "" sorted imgconv --media 2hdbl
 expect "imgconv: nothing after --disk" "" sorted imgconv --disk ""
 expect "imgconv: files after --" "" sorted imgconv -- -
+
+# imgfile COMMAND [OPTIONS] IMAGE ...: command words, options, files for
+# IMAGE and HOSTFILE, and the names of the files on the disk, which the
+# completion lists by running imgfile ls on the IMAGE typed.
+commands=$'--help\n--version\n-h\nattr\ncheck\nget\ninfo\nls\nmkfs\nmv\nput\nrm'
+expect "imgfile: command words" "$commands" sorted imgfile ""
+expect "imgfile: put options" $'--ascii\n--basic\n--bin\n--load\n--text\n-d\n-f' sorted imgfile put -
+expect "imgfile: ls options" $'-a\n-d\n-l' sorted imgfile ls -
+for line in "ls" "get --raw" "put -f --bin" "rm" "mkfs -f" "check -d 0" "put disk.d88"; do
+    read -ra words <<<"$line"
+    expect "imgfile: files after '$line'" "$all_files" sorted imgfile "${words[@]}" ""
+done
+expect "imgfile: nothing after -d" "" sorted imgfile ls -d ""
+expect "imgfile: nothing after check IMAGE" "" sorted imgfile check disk.d88 ""
+expect "imgfile: attr flags" $'+p\n+v\n+w' sorted imgfile attr disk.d88 +
+if [[ -n $imgfile && -x $imgfile ]]; then
+    "$imgmint" -o fs.d88 2dbas >/dev/null && "$imgfile" mkfs fs.d88 >/dev/null &&
+        printf 'x\n' >text.txt && "$imgfile" put fs.d88 text.txt HELLO.TXT >/dev/null &&
+        "$imgfile" put fs.d88 text.txt GAME.BAS >/dev/null && "$imgfile" put fs.d88 text.txt GONE >/dev/null &&
+        "$imgfile" rm fs.d88 GONE >/dev/null || fail "imgfile: could not make the disk"
+    PATH="$(dirname "$imgfile"):$PATH"
+    expect "imgfile: names on the disk for get" $'GAME.BAS\nHELLO.TXT' sorted imgfile get fs.d88 ""
+    expect "imgfile: name prefix" "GAME.BAS" sorted imgfile rm -d 0 fs.d88 HELLO.TXT G
+    expect "imgfile: names for attr after flags" $'GAME.BAS\nHELLO.TXT' sorted imgfile attr fs.d88 +w ""
+    expect "imgfile: files for get's HOSTFILE" $'data.bin\ndisk.d88' sorted imgfile get fs.d88 GAME.BAS d
+    expect "imgfile: no names on a disk without the file system" "" sorted imgfile get disk.d88 ""
+    rm -f fs.d88 text.txt
+fi
 
 if ((failures > 0)); then
     echo "$failures completion check(s) failed" >&2

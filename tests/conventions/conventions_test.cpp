@@ -29,6 +29,7 @@ const std::vector<Program>& programs() {
         {"imgpeek", IMGPEEK_PATH, "Usage:\n", 1, ""},
         {"imgdisk", IMGDISK_PATH, "Usage:\n", 1, ""},
         {"imgconv", IMGCONV_PATH, "Usage: imgconv [options] INPUT OUTPUT\n", 1, ""},
+        {"imgfile", IMGFILE_PATH, "Usage:\n", 1, ""},
     };
     return all;
 }

@@ -300,6 +300,10 @@ TEST_F(ImgfileChangeTest, GetNamesTheHostFileByTheStoredNameOrAsksForOne) {
     EXPECT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out, std::string(reinterpret_cast<const char*>(padded(patternBytes(100, 2)).data()), 256));
     EXPECT_EQ(piped.err, "B を - に書き出しました.(256 byte)\n");
+    expectRefused({"get", image.string(), "B", image.string()}, "出力ファイルにD88ファイル自身は指定できません.\n");
+    const ProgramResult directory = imgfile(dir, {"ls", dir.path().string()});
+    EXPECT_EQ(directory.exitStatus, 1);
+    EXPECT_EQ(directory.err, dir.path().string() + " : D88ファイルが通常のファイルではありません.\n");
 }
 
 TEST_F(ImgfileChangeTest, WriteProtectionOfTheD88TheFileSystemAndTheFile) {

@@ -12,6 +12,7 @@
 
 #include "d88_image_fuzz_body.h"
 #include "imgconv_fuzz_body.h"
+#include "imgfile_fuzz_body.h"
 #include "imgmint_arguments_fuzz_body.h"
 #include "imgpeek_fuzz_body.h"
 #include "imgpoke_fuzz_body.h"
@@ -63,6 +64,7 @@ const FuzzTarget kTargets[] = {
     {"imgpoke_fuzz", runImgpokeFuzzInput},
     {"imgpeek_fuzz", runImgpeekFuzzInput},
     {"imgconv_fuzz", runImgconvFuzzInput},
+    {"imgfile_fuzz", runImgfileFuzzInput},
 };
 
 INSTANTIATE_TEST_SUITE_P(FuzzTargets, RegressionReplayTest, ::testing::ValuesIn(kTargets),
