@@ -164,7 +164,8 @@ int runFatPut(const Invocation& invocation) {
     }
     if (place.found && (place.isRoot || place.entry.isDirectory())) {
         // Into the directory, under the host file's name.
-        typed += "/" + hostName;
+        typed += '/';
+        typed += hostName;
         if (!session.locate(typed.c_str(), place)) {
             return kExitFailure;
         }
@@ -246,7 +247,8 @@ int runFatRename(const Invocation& invocation) {
     if (to.found && (to.isRoot || to.entry.isDirectory()) &&
         !(to.parent.firstCluster == from.parent.firstCluster && to.entry.slot == from.entry.slot)) {
         // Into that directory, under the same name.
-        target += "/" + from.entry.name();
+        target += '/';
+        target += from.entry.name();
         if (!session.locate(target.c_str(), to)) {
             return kExitFailure;
         }

@@ -93,7 +93,7 @@ bool listEntry(const fatfs::Volume& volume, const fatfs::Entry& entry, const std
     if (!entry.longName.empty()) {
         line += "  " + consoleText(entry.longName);
     }
-    writeListingLine(line);
+    writeListLine(line);
     return readable;
 }
 
@@ -115,14 +115,18 @@ int runFatList(const Invocation& invocation) {
     }
     const bool all = invocation.has("-a");
     const bool longForm = invocation.has("-l");
-    std::vector<const char*> paths(invocation.operands.begin() + 1, invocation.operands.end());
+    std::vector<std::string> paths;
+    for (const char* typed : invocation.operands.subspan(1)) {
+        paths.emplace_back(typed);
+    }
     if (paths.empty()) {
-        paths.push_back("/");
+        paths.emplace_back("/");
     }
     const fatfs::Volume& volume = session.volume();
     bool sound = true;
     int files = 0;
-    for (const char* typed : paths) {
+    for (const std::string& path : paths) {
+        const char* typed = path.c_str();
         FatPlace place;
         if (!session.locate(typed, place)) {
             sound = false;
@@ -168,18 +172,18 @@ int runFatInfo(const Invocation& invocation) {
     const fatfs::Layout& layout = volume.layout();
     const fatfs::Bpb& bpb = layout.bpb;
     const int freeClusters = volume.freeClusters();
-    writeListingLine(formatted("file system:   FAT12 (%s)", layout.preset != nullptr ? layout.preset->name : "-"));
-    writeListingLine(formatted("BPB:           %s", layout.source == fatfs::BpbSource::BootSector
+    writeListLine(formatted("file system:   FAT12 (%s)", layout.preset != nullptr ? layout.preset->name : "-"));
+    writeListLine(formatted("BPB:           %s", layout.source == fatfs::BpbSource::BootSector
                                                         ? "boot sector"
                                                         : "from the disk's shape and media byte"));
-    writeListingLine(formatted("bytes/sector:  %d", bpb.bytesPerSector));
-    writeListingLine(formatted("sectors:       %d (%d per track, %d heads)", bpb.totalSectors,
+    writeListLine(formatted("bytes/sector:  %d", bpb.bytesPerSector));
+    writeListLine(formatted("sectors:       %d (%d per track, %d heads)", bpb.totalSectors,
                                layout.shape.sectorsPerTrack, layout.shape.heads));
-    writeListingLine(formatted("media:         0x%02X", bpb.media));
-    writeListingLine(formatted("reserved:      %d", bpb.reservedSectors));
-    writeListingLine(formatted("FAT:           %d copies of %d sectors", bpb.fatCount, bpb.sectorsPerFat));
-    writeListingLine(formatted("root:          %d entries (%d sectors)", bpb.rootEntries, layout.rootSectors()));
-    writeListingLine(formatted("clusters:      %d of %d sectors, %d free (%d bytes)", layout.clusterCount(),
+    writeListLine(formatted("media:         0x%02X", bpb.media));
+    writeListLine(formatted("reserved:      %d", bpb.reservedSectors));
+    writeListLine(formatted("FAT:           %d copies of %d sectors", bpb.fatCount, bpb.sectorsPerFat));
+    writeListLine(formatted("root:          %d entries (%d sectors)", bpb.rootEntries, layout.rootSectors()));
+    writeListLine(formatted("clusters:      %d of %d sectors, %d free (%d bytes)", layout.clusterCount(),
                                bpb.sectorsPerCluster, freeClusters, freeClusters * layout.clusterBytes()));
     if (layout.source == fatfs::BpbSource::ShapeRow) {
         printMessage<Message::FatBpbFromShape>(stdout, bpb.media, layout.preset->name);

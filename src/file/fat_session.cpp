@@ -215,7 +215,8 @@ bool FatSession::locate(const char* typed, FatPlace& place) {
     std::string path;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         fatfs::Entry entry;
-        path += "/" + parts[i].shiftJis;
+        path += '/';
+        path += parts[i].shiftJis;
         if (!volume_.find(place.parent, parts[i], entry)) {
             printMessage<Message::FileNotFound>(stderr, fatNameToConsole(path));
             return false;

@@ -16,6 +16,13 @@
 
 namespace {
 
+// A name with a number after it.
+std::string numbered(const char* prefix, int number) {
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A disk of uniform tracks held in memory; sectors can be made missing.
@@ -317,14 +324,14 @@ TEST_F(FatVolumeTest, ASubdirectoryGrowsByAClusterAndTheRootDoesNot) {
     ASSERT_TRUE(volume.readDirectory(6, d, fault));
     // 32 entries a cluster: ".", "..", C, and 29 more fill it; the next one takes a new cluster.
     for (int i = 0; i < 30; ++i) {
-        ASSERT_EQ(volume.addFile(d, shortName("F" + std::to_string(i)), {}, {}), fatfs::ChangeOutcome::Done);
+        ASSERT_EQ(volume.addFile(d, shortName(numbered("F", i)), {}, {}), fatfs::ChangeOutcome::Done);
     }
     EXPECT_EQ(volume.chain(6).clusters, (std::vector<int>{6, 9}));
     EXPECT_EQ(d.slots(), 64U);
     fatfs::Directory root;
     ASSERT_TRUE(volume.readDirectory(0, root, fault));
     for (int i = 3; i < 192; ++i) {
-        ASSERT_EQ(volume.addFile(root, shortName("R" + std::to_string(i)), {}, {}), fatfs::ChangeOutcome::Done);
+        ASSERT_EQ(volume.addFile(root, shortName(numbered("R", i)), {}, {}), fatfs::ChangeOutcome::Done);
     }
     EXPECT_EQ(volume.addFile(root, shortName("FULL"), {}, {}), fatfs::ChangeOutcome::DirectoryFull);
     ASSERT_TRUE(volume.flush());

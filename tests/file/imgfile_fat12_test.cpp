@@ -14,6 +14,13 @@
 
 namespace {
 
+// A name with a number after it.
+std::string numbered(const char* prefix, int number) {
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
 const std::string kImgconv = IMGCONV_PATH;
 constexpr const char* kMcopy = "/usr/bin/mcopy";
 constexpr const char* kFsck = "/usr/sbin/fsck.fat";
@@ -161,7 +168,7 @@ TEST(ImgfileFat12Test, ATreePutByImgfileIsReadBackByMcopyByteForByte) {
     // 40 more entries in SUB: with ".", ".." and DEEP they take a second cluster.
     writeFileBytes(dir.file("one"), Bytes{'1'});
     for (int i = 1; i <= 40; ++i) {
-        ASSERT_EQ(put(dir, "one", "SUB/F" + std::to_string(i)).exitStatus, 0);
+        ASSERT_EQ(put(dir, "one", numbered("SUB/F", i)).exitStatus, 0);
     }
     // Clusters used: 0 + 1 + 1 + 2 + 1 + 3 + 1 + 3 (files), SUB 2, DEEP 1, F1-F40 40: 55 of 1221.
     const std::size_t rest = (1221 - 55) * 1024;
@@ -405,7 +412,7 @@ TEST(ImgfileFat12Test, AFullRootDirectoryChangesNothing) {
     mintDos(dir, "2dddos");  // 112 root entries
     writeFileBytes(dir.file("empty"), Bytes{});
     for (int i = 0; i < 112; ++i) {
-        ASSERT_EQ(put(dir, "empty", "E" + std::to_string(i)).exitStatus, 0) << i;
+        ASSERT_EQ(put(dir, "empty", numbered("E", i)).exitStatus, 0) << i;
     }
     const Bytes before = readFileBytes(dir.file("disk.d88"));
     const ProgramResult full = put(dir, "empty", "MORE");
