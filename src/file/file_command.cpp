@@ -1,5 +1,6 @@
 #include "file/file_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,9 @@ constexpr CommandEntry kCommands[] = {
     {"info", " ", 1, 1, runInfo},
     {"check", " ", 1, 1, runCheck},
 };
+
+// The flags of one letter, which may be given together.
+constexpr std::string_view kLetterFlags[] = {"-l", "-a", "-f"};
 
 constexpr Message kUsageLines[] = {
     Message::UsageTitle,   Message::FileUsageLs,   Message::FileUsageGet,  Message::FileUsagePut,
@@ -85,10 +89,22 @@ Parse readOptions(const char* flags, bool takesLoad, int argc, char** argv, int&
             }
             continue;
         }
-        if (!takesFlag(flags, argument)) {
+        if (takesFlag(flags, argument)) {
+            invocation.flags.push_back(argument);
+            continue;
+        }
+        // Single-letter flags may come together, as in "-la".
+        if (argument[1] == '-') {
             return Parse::Usage;
         }
-        invocation.flags.push_back(argument);
+        for (std::size_t i = 1; i < argument.size(); ++i) {
+            const auto letter = std::find_if(std::begin(kLetterFlags), std::end(kLetterFlags),
+                                             [&](std::string_view flag) { return flag[1] == argument[i]; });
+            if (letter == std::end(kLetterFlags) || !takesFlag(flags, *letter)) {
+                return Parse::Usage;
+            }
+            invocation.flags.push_back(*letter);
+        }
     }
     return Parse::Ok;
 }

@@ -164,6 +164,12 @@ TEST(ImgfileFixtureTest, TheKilledEntryOnlyWithA) {
     ASSERT_EQ(listed.exitStatus, 0) << listed.err;
     const auto files = listedFiles(listed.out);
     ASSERT_EQ(files.size(), 6U) << listed.out;
+    const ProgramResult together = imgfile(dir, {"ls", "-al", image.string()});
+    EXPECT_EQ(together.out, imgfile(dir, {"ls", "-l", "-a", image.string()}).out);
+    EXPECT_EQ(together.exitStatus, 0);
+    const ProgramResult unknown = imgfile(dir, {"ls", "-lf", image.string()});
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.err.rfind("Usage:\n", 0), 0U);
     ASSERT_EQ(files.count("\\x00ONE"), 1U) << listed.out;
     EXPECT_EQ(files.at("\\x00ONE").back(), "killed");
     // The killed entry is no file: the summary counts five.
