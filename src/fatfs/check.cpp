@@ -140,7 +140,7 @@ private:
             Problem problem =
                 makeProblem(size > chainBytes ? ProblemKind::SizeBeyondChain : ProblemKind::ChainBeyondSize, path);
             problem.size = size;
-            problem.value = static_cast<int>(chainBytes);
+            problem.value = chainBytes;
             problems_.push_back(problem);
         }
         SectorFault fault;

@@ -33,7 +33,7 @@ struct Problem {
     std::string other;
     int copy = 0;
     int cluster = 0;
-    int value = 0;
+    std::int64_t value = 0;
     std::int64_t size = 0;
     SectorPlace place;
 };

@@ -13,6 +13,10 @@ constexpr int kDirectoryEntryLength = 32;
 // FAT12 holds at most 4084 clusters; more make it FAT16.
 constexpr int kMostClusters = 4084;
 constexpr int kMostSectorsPerCluster = 128;
+constexpr int kMostFatCopies = 4;
+// The FAT of the most clusters FAT12 has takes 6,129 bytes; one four times
+// that is no FAT12 FAT.
+constexpr std::int64_t kMostFatBytes = 4 * 6144;
 
 constexpr Preset kPresets[] = {
     {"fat12-1232k", 77, {1024, 1, 1, 2, 192, 1232, 0xFE, 2, 8, 2}},
@@ -93,7 +97,9 @@ void encodeBpb(const Bpb& bpb, std::span<std::uint8_t> boot) {
 bool bpbFits(const Bpb& bpb, const DiskShape& shape) {
     if (bpb.bytesPerSector != shape.sectorLength || bpb.bytesPerSector < kDirectoryEntryLength ||
         !isPowerOfTwo(bpb.sectorsPerCluster) || bpb.sectorsPerCluster > kMostSectorsPerCluster ||
-        bpb.reservedSectors < 1 || bpb.fatCount < 1 || bpb.rootEntries < 1 || bpb.sectorsPerFat < 1 ||
+        bpb.reservedSectors < 1 || bpb.fatCount < 1 || bpb.fatCount > kMostFatCopies || bpb.rootEntries < 1 ||
+        bpb.sectorsPerFat < 1 ||
+        static_cast<std::int64_t>(bpb.sectorsPerFat) * bpb.bytesPerSector > kMostFatBytes ||
         bpb.totalSectors < 1 || bpb.totalSectors > diskSectors(shape)) {
         return false;
     }

@@ -15,6 +15,7 @@ constexpr std::uint8_t kLastPieceBit = 0x40;
 constexpr std::size_t kPieceUnits = 13;
 constexpr std::size_t kPieceUnitOffsets[kPieceUnits] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
 constexpr std::size_t kMostLongNamePieces = 20;  // 255 characters
+constexpr std::size_t kMostDirectoryBytes = 65536 * kEntryLength;
 
 bool isLongNamePiece(const std::uint8_t* slot) { return slot[11] == kAttributeLongName; }
 
@@ -196,24 +197,35 @@ bool Volume::readDirectory(int firstCluster, Directory& directory, SectorFault& 
             directory.sectors.push_back(layout_.rootStart() + i);
         }
     } else {
+        // A directory holds at most 65,536 entries: sectors past them are not read.
+        const std::size_t mostSectors = kMostDirectoryBytes / static_cast<std::size_t>(layout_.bpb.bytesPerSector);
         for (const int cluster : chain(firstCluster).clusters) {
-            for (int i = 0; i < layout_.bpb.sectorsPerCluster; ++i) {
+            for (int i = 0; i < layout_.bpb.sectorsPerCluster && directory.sectors.size() < mostSectors; ++i) {
                 directory.sectors.push_back(layout_.clusterSector(cluster) + i);
             }
         }
     }
+    // The bytes grow as sectors are read, so a chain of sectors that are not
+    // there takes no memory.
     const auto sectorLength = static_cast<std::size_t>(layout_.bpb.bytesPerSector);
-    directory.bytes.assign(directory.sectors.size() * sectorLength, 0);
-    for (std::size_t i = 0; i < directory.sectors.size(); ++i) {
-        if (!readSector(directory.sectors[i], directory.bytes.data() + i * sectorLength, fault)) {
-            return false;
+    std::vector<std::uint8_t> sector(sectorLength);
+    bool whole = true;
+    for (const int number : directory.sectors) {
+        if (!readSector(number, sector.data(), fault)) {
+            whole = false;
+            break;
         }
+        directory.bytes.insert(directory.bytes.end(), sector.begin(), sector.end());
+    }
+    if (!whole) {
+        directory.sectors.resize(directory.bytes.size() / sectorLength);
     }
     if (firstCluster == 0) {
         // The root holds rootEntries entries, even when they end inside a sector.
-        directory.bytes.resize(static_cast<std::size_t>(layout_.bpb.rootEntries) * kEntryLength);
+        directory.bytes.resize(std::min(directory.bytes.size(),
+                                        static_cast<std::size_t>(layout_.bpb.rootEntries) * kEntryLength));
     }
-    return true;
+    return whole;
 }
 
 std::vector<Entry> Volume::entries(const Directory& directory) const {
@@ -306,16 +318,18 @@ bool Volume::readFile(const Entry& entry, const Chain& chain, std::vector<std::u
                       SectorFault& fault) const {
     const auto sectorLength = static_cast<std::size_t>(layout_.bpb.bytesPerSector);
     const std::size_t size = entry.size();
-    bytes.assign(chain.clusters.size() * static_cast<std::size_t>(layout_.clusterBytes()), 0);
-    std::size_t at = 0;
+    std::vector<std::uint8_t> sector(sectorLength);
+    bytes.clear();
+    // The bytes grow as sectors are read: a size no sector holds takes no memory.
     for (const int cluster : chain.clusters) {
-        for (int i = 0; i < layout_.bpb.sectorsPerCluster && at < size; ++i, at += sectorLength) {
-            if (!readSector(layout_.clusterSector(cluster) + i, bytes.data() + at, fault)) {
+        for (int i = 0; i < layout_.bpb.sectorsPerCluster && bytes.size() < size; ++i) {
+            if (!readSector(layout_.clusterSector(cluster) + i, sector.data(), fault)) {
                 return false;
             }
+            bytes.insert(bytes.end(), sector.begin(),
+                         sector.begin() + static_cast<std::ptrdiff_t>(std::min(sectorLength, size - bytes.size())));
         }
     }
-    bytes.resize(std::min(size, bytes.size()));
     return true;
 }
 

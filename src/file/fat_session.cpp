@@ -138,7 +138,7 @@ bool reportUnreadableFatFile(const fatfs::Volume& volume, const fatfs::Entry& en
     if (static_cast<std::int64_t>(entry.size()) > chainBytes) {
         fatfs::Problem problem = fatfs::makeProblem(fatfs::ProblemKind::SizeBeyondChain, path);
         problem.size = entry.size();
-        problem.value = static_cast<int>(chainBytes);
+        problem.value = chainBytes;
         printFatProblem(stderr, problem);
         return true;
     }
