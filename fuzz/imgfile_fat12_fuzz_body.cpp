@@ -6,6 +6,7 @@
 
 #include "argument_vector.h"
 #include "captured_output.h"
+#include "common/console_text.h"
 #include "fatfs/layout.h"
 #include "fatfs/volume.h"
 #include "file/fat_image_sectors.h"
@@ -145,7 +146,12 @@ std::vector<RootName> rootNames(const std::string& path) {
     }
     volume.readDirectory(0, root, fault);
     for (const fatfs::Entry& entry : volume.entries(root)) {
-        if (!entry.deleted() && !entry.isVolumeLabel() && names.size() < kMostNames) {
+        // Only the entry its name finds: an earlier one may hold the same name.
+        fatfs::PathPart part{entry.name(), {}};
+        shiftJisToUtf8(part.shiftJis, part.utf8);
+        fatfs::Entry found;
+        if (!entry.deleted() && !entry.isVolumeLabel() && names.size() < kMostNames &&
+            volume.find(root, part, found) && found.slot == entry.slot) {
             names.push_back({fatNameToConsole(entry.name()), entry.isDirectory(), entry.size()});
         }
     }

@@ -480,7 +480,7 @@ inline constexpr Entry kEntries[] = {
     {Message::FatBpbFromShape, "ブートセクタのBPBが使えないので, ディスクの形状とメディアバイト 0x%02X から %s の値を使っています.\n"},
     {Message::FatNotDirectory, "%s : ディレクトリではありません.\n"},
     {Message::FatIsDirectory, "%s : ディレクトリです.\n"},
-    {Message::FatNameNotShort, "%s : 8.3形式の名前にできません.(名前8バイトと拡張子3バイトまで. 制御文字, 空白と \" * + , / : ; < = > ? [ \\ ] | は使えません)\n"},
+    {Message::FatNameNotShort, "%s : 8.3形式の名前にできません.(名前8バイトと拡張子3バイトまで. 制御文字, 空白, 疑問符と \" * + , / : ; < = > [ \\ ] | は使えません)\n"},
     {Message::FatNameNotShiftJis, "%s : Shift_JIS にない文字があります.\n"},
     {Message::FatDirectoryNotEmpty, "%s : ディレクトリが空ではありません.\n"},
     {Message::FatMoveIntoItself, "%s : ディレクトリをその中には移せません.\n"},

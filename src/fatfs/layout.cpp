@@ -7,7 +7,6 @@ namespace fatfs {
 
 namespace {
 
-constexpr std::size_t kBpbOffset = 11;
 constexpr std::size_t kBpbEnd = 36;
 constexpr int kDirectoryEntryLength = 32;
 // FAT12 holds at most 4084 clusters; more make it FAT16.

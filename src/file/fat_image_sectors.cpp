@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fatfs/layout.h"
 #include "image/track_search.h"
 
 namespace {
@@ -91,4 +92,9 @@ fatfs::DiskShape FatImageSectors::shape() {
         }
     }
     return shape;
+}
+
+const char* fat12LayoutOfDisk(D88Image& image) {
+    FatImageSectors sectors(image);
+    return fatfs::fat12LayoutName(sectors);
 }

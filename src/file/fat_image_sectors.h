@@ -35,3 +35,8 @@ private:
     D88Image& image_;
     FileChanges changes_;
 };
+
+// The name of the FAT12 layout the image's selected disk holds (fat12-640k,
+// fat12-720k, fat12-1200k, fat12-1232k, fat12-1440k), from its boot sector
+// and first FAT sector only; null when it holds none.
+const char* fat12LayoutOfDisk(D88Image& image);

@@ -10,7 +10,9 @@
 #include <ctime>
 #include <map>
 
+#include "file/fat_image_sectors.h"
 #include "file/imgfile_fixture.h"
+#include "image/d88_image.h"
 
 namespace {
 
@@ -436,6 +438,36 @@ TEST(ImgfileFat12Test, AKanjiNameWithABackslashTrailByteIsReadByMcopy) {
     ASSERT_EQ(copied.exitStatus, 0) << copied.err;
     EXPECT_EQ(readFileBytes(dir.file("back")), patternBytes(700, 8));
     EXPECT_EQ(linesOf(imgfile(dir, {"ls", "disk.d88"}).out)[0], "表.TXT              700");
+}
+
+// The layout name a lister shows for a disk, from the D88 file.
+TEST(ImgfileFat12Test, EachDosPresetNamesItsLayoutAndOtherDisksNone) {
+    const std::pair<const char*, const char*> presets[] = {
+        {"2hddos", "fat12-1232k"}, {"2dddos", "fat12-640k"}, {"2dddos6", "fat12-640k"},
+        {"2dddos9", "fat12-720k"}, {"2hcdos", "fat12-1200k"}, {"2hddos144", "fat12-1440k"},
+    };
+    for (const auto& [preset, layout] : presets) {
+        SCOPED_TRACE(preset);
+        TempDir dir;
+        mintImage(dir, preset);
+        D88Image fresh;
+        ASSERT_TRUE(fresh.openReadOnly(dir.file("disk.d88").c_str()));
+        ASSERT_TRUE(fresh.selectDisk(0));
+        EXPECT_EQ(fat12LayoutOfDisk(fresh), nullptr);
+        mintDos(dir, preset, "dos.d88");
+        D88Image made;
+        ASSERT_TRUE(made.openReadOnly(dir.file("dos.d88").c_str()));
+        ASSERT_TRUE(made.selectDisk(0));
+        ASSERT_NE(fat12LayoutOfDisk(made), nullptr);
+        EXPECT_STREQ(fat12LayoutOfDisk(made), layout);
+    }
+    TempDir dir;
+    mintImage(dir, "2hdbas");
+    ASSERT_EQ(imgfile(dir, {"mkfs", "disk.d88"}).exitStatus, 0);
+    D88Image basic;
+    ASSERT_TRUE(basic.openReadOnly(dir.file("disk.d88").c_str()));
+    ASSERT_TRUE(basic.selectDisk(0));
+    EXPECT_EQ(fat12LayoutOfDisk(basic), nullptr);
 }
 
 }  // namespace
