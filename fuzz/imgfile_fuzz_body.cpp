@@ -129,7 +129,7 @@ std::vector<std::string> listedNames(const std::string& path) {
     if (!image.openReadOnly(path.c_str()) || !image.selectDisk(0)) {
         return names;
     }
-    ImageSectors sectors(image);
+    ImageSectors sectors(image, path.c_str());
     const basicfs::Detection detection = basicfs::detectFileSystem(sectors);
     basicfs::Volume volume;
     if (detection.layout == nullptr || !volume.load(sectors, *detection.layout)) {

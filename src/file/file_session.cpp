@@ -106,12 +106,16 @@ bool FileSession::openDisk(const char* path, std::int32_t disk, LockUse use) {
         printMessage<Message::NoSuchDisk>(stderr);
         return false;
     }
-    return !refuseDiskProblem(image_.diskProblem(), disk) && imageReadOrReport(image_, path);
+    if (refuseDiskProblem(image_.diskProblem(), disk) || !imageReadOrReport(image_, path)) {
+        return false;
+    }
+    sectors_.emplace(image_, path);
+    return true;
 }
 
 bool FileSession::loadFileSystem() {
-    const basicfs::Detection detection = basicfs::detectFileSystem(sectors_);
-    hasFileSystem_ = detection.kind == basicfs::FileSystemKind::DiskBasic && volume_.load(sectors_, *detection.layout);
+    const basicfs::Detection detection = basicfs::detectFileSystem(*sectors_);
+    hasFileSystem_ = detection.kind == basicfs::FileSystemKind::DiskBasic && volume_.load(*sectors_, *detection.layout);
     if (!imageReadOrReport(image_, path_)) {
         return false;
     }
@@ -139,7 +143,7 @@ bool FileSession::refuseFileSystemProtection() const {
 }
 
 bool FileSession::refuseDamage(const std::string* soundFile) {
-    const std::vector<basicfs::Problem> problems = basicfs::checkVolume(sectors_, volume_);
+    const std::vector<basicfs::Problem> problems = basicfs::checkVolume(*sectors_, volume_);
     bool blocked = false;
     for (const basicfs::Problem& problem : problems) {
         blocked = blocked || basicfs::blocksChange(problem.kind);
@@ -154,7 +158,7 @@ bool FileSession::refuseDamage(const std::string* soundFile) {
 }
 
 bool FileSession::commit() {
-    if (!volume_.flush(sectors_)) {
+    if (!volume_.flush(*sectors_)) {
         printMessage<Message::FileSectorNotWritable>(stderr);
         return false;
     }
@@ -166,7 +170,7 @@ bool FileSession::commitSectors() {
     if (!imageReadOrReport(image_, path_)) {
         return false;
     }
-    if (!writeChangedCopy(path_, sectors_, error)) {
+    if (!writeChangedCopy(path_, *sectors_, error)) {
         printFileMessage(Message::NamedImageEditFailed, path_, error);
         return false;
     }

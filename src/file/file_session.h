@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,14 @@ public:
     const char* path() const { return path_; }
     std::int32_t disk() const { return disk_; }
     D88Image& image() { return image_; }
-    ImageSectors& sectors() { return sectors_; }
+    ImageSectors& sectors() { return *sectors_; }
     basicfs::Volume& volume() { return volume_; }
     bool hasFileSystem() const { return hasFileSystem_; }
 
 private:
     FileLocks locks_;
     D88Image image_;
-    ImageSectors sectors_{image_};
+    std::optional<ImageSectors> sectors_;  // once the disk is selected
     basicfs::Volume volume_;
     const char* path_ = "";
     std::int32_t disk_ = 0;

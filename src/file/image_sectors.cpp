@@ -1,5 +1,8 @@
 #include "file/image_sectors.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,37 +18,62 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 
 int trackIndexOf(int cylinder, int head) { return cylinder * 2 + head; }
 
-bool isIdentityByte(int value) { return value >= 0 && value <= 0xFF; }
-
 }  // namespace
 
-ImageSectors::Located ImageSectors::locate(const basicfs::SectorPlace& place) {
-    const int trackIndex = trackIndexOf(place.cylinder, place.head);
-    if (!isIdentityByte(place.cylinder) || !isIdentityByte(place.head) || !isIdentityByte(place.record) ||
-        place.head > 1 || trackIndex > d88::kLastTrackIndex || !image_.hasTrack(trackIndex)) {
-        return {};
+ImageSectors::ImageSectors(D88Image& image, const char* path)
+    : image_(image), descriptor_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+
+ImageSectors::~ImageSectors() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
     }
-    // The first record of this C, H and R under the sector searches' stop
-    // rules; one of another size code is a sector of another size.
+}
+
+const std::vector<ImageSectors::Found>& ImageSectors::trackRecords(int trackIndex) {
+    const auto known = tracks_.find(trackIndex);
+    if (known != tracks_.end()) {
+        return known->second;
+    }
+    std::vector<Found>& found = tracks_[trackIndex];
+    if (!image_.hasTrack(trackIndex)) {
+        return found;
+    }
+    const int cylinder = trackIndex / 2;
+    const int head = trackIndex % 2;
+    const DiskDataArea area = image_.dataArea();
+    // The sector searches' stop rules; a record of another size code is a
+    // sector of another size.
     TrackWalk walk = image_.trackWalk(trackIndex);
     RecordHeader record;
     while (walk.next(record) && !endsBefore(record)) {
-        if (record.id.cylinder == place.cylinder && record.id.head == place.head &&
-            record.id.sectorNumber == place.record) {
-            if (record.id.sizeCode != kSizeCode256 ||
-                record.dataLength != static_cast<std::int32_t>(basicfs::kSectorLength)) {
-                return {basicfs::SectorState::OtherSize, 0};
+        const int number = record.id.sectorNumber;
+        const bool seen = std::any_of(found.begin(), found.end(), [number](const Found& f) { return f.record == number; });
+        if (record.id.cylinder == cylinder && record.id.head == head && !seen) {
+            Located where;
+            const auto length = static_cast<std::int64_t>(basicfs::kSectorLength);
+            if (record.id.sizeCode != kSizeCode256 || record.dataLength != length) {
+                where.state = basicfs::SectorState::OtherSize;
+            } else if (area.holds(record.dataPosition(), length) &&
+                       record.dataPosition() + length <= image_.currentFileLength()) {
+                where = {basicfs::SectorState::Present, record.dataPosition()};
             }
-            const DiskDataArea area = image_.dataArea();
-            const std::int64_t end = record.dataPosition() + static_cast<std::int64_t>(basicfs::kSectorLength);
-            if (!area.holds(record.dataPosition(), static_cast<std::int64_t>(basicfs::kSectorLength)) ||
-                end > image_.currentFileLength()) {
-                return {};
-            }
-            return {basicfs::SectorState::Present, record.dataPosition()};
+            found.push_back({number, where});
         }
         if (endsAfter(record, walk.taken())) {
             break;
+        }
+    }
+    return found;
+}
+
+ImageSectors::Located ImageSectors::locate(const basicfs::SectorPlace& place) {
+    const int trackIndex = trackIndexOf(place.cylinder, place.head);
+    if (place.cylinder < 0 || place.head < 0 || place.head > 1 || trackIndex > d88::kLastTrackIndex) {
+        return {};
+    }
+    for (const Found& found : trackRecords(trackIndex)) {
+        if (found.record == place.record) {
+            return found.where;
         }
     }
     return {};
@@ -60,11 +88,9 @@ basicfs::SectorState ImageSectors::read(const basicfs::SectorPlace& place, basic
         bytes = changed->second;
         return basicfs::SectorState::Present;
     }
-    const SectorAddress address{trackIndexOf(place.cylinder, place.head), place.cylinder, place.head, place.record,
-                                kSizeCode256};
-    const auto length = static_cast<std::int32_t>(basicfs::kSectorLength);
-    return image_.readSector(address, bytes.data(), length) == length ? basicfs::SectorState::Present
-                                                                      : basicfs::SectorState::Missing;
+    const ssize_t length = descriptor_ < 0 ? -1 : ::pread(descriptor_, bytes.data(), bytes.size(), located.position);
+    return length == static_cast<ssize_t>(bytes.size()) ? basicfs::SectorState::Present
+                                                        : basicfs::SectorState::Missing;
 }
 
 bool ImageSectors::write(const basicfs::SectorPlace& place, const basicfs::SectorBytes& bytes) {

@@ -3,6 +3,7 @@
 // layout; a full disk and a full directory; protection; damage that blocks a
 // change; and check's lines on a damaged image.
 #include <algorithm>
+#include <clocale>
 #include <map>
 
 #include "file/imgfile_fixture.h"
@@ -156,7 +157,9 @@ TEST(ImgfileRoundTripTest, EveryPresetTakesFilesOfEveryTypeAndSizeAndGivesThemBa
 
         for (const int lines : {1, 40, 150}) {
             const Bytes program = tokenizedProgram(lines, 32);
-            const std::string name = "P" + std::to_string(lines) + ".BAS";
+            std::string name = std::to_string(lines);
+            name.insert(0, 1, 'P');
+            name += ".BAS";
             putAndGetBack(dir, image, "--basic", program, name, padded(program), std::string(preset.preset) + " " + name);
         }
         // Without a type a tokenized .BAS is a BASIC file, other .BAS text.
@@ -405,6 +408,41 @@ TEST_F(ImgfileChangeTest, PutTextRefusesACharacterJisX0201Lacks) {
     expectRefused({"put", image.string(), "kanji.txt"}, "kanji.txt : 2 行目の文字 \xE6\xBC\xA2 は JIS X 0201 にありません.\n");
     writeFileBytes(dir.file("prog.bas"), Bytes{0x05, 0x80, 0x0A, 0x00, 0x00});
     expectRefused({"put", "--basic", image.string(), "prog.bas"}, "prog.bas : トークン化された BASIC のプログラムではありません.\n");
+}
+
+bool haveLocale(const char* name) {
+    const bool available = std::setlocale(LC_ALL, name) != nullptr;
+    std::setlocale(LC_ALL, "C");
+    return available;
+}
+
+TEST_F(ImgfileChangeTest, KatakanaNamesInEachConsoleCharacterSet) {
+    if (!haveLocale("ja_JP.SJIS") || !haveLocale("ja_JP.EUC-JP")) {
+        GTEST_SKIP() << "ja_JP.SJIS or ja_JP.EUC-JP is not installed";
+    }
+    // ｱｲ.BIN typed in Shift_JIS is stored as JIS X 0201 0xB1 0xB2.
+    const ProgramResult put = imgfile(dir, {"put", "--bin", image.string(), "b", "\xB1\xB2.BIN"}, "ja_JP.SJIS");
+    ASSERT_EQ(put.exitStatus, 0) << put.err;
+    const Bytes bytes = readFileBytes(image);
+    const std::size_t directory = uniformSectorOffset(37, 16, 1);
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(directory + 32),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(directory + 41)),
+              (Bytes{0xB1, 0xB2, ' ', ' ', ' ', ' ', 'B', 'I', 'N'}));
+    const struct {
+        const char* locale;
+        std::string name;
+    } shown[] = {
+        {"C.UTF-8", "\xEF\xBD\xB1\xEF\xBD\xB2.BIN"},
+        {"ja_JP.SJIS", "\xB1\xB2.BIN"},
+        {"ja_JP.EUC-JP", "\x8E\xB1\x8E\xB2.BIN"},
+    };
+    for (const auto& [locale, name] : shown) {
+        const ProgramResult listed = imgfile(dir, {"ls", image.string(), "*.BIN"}, locale);
+        EXPECT_EQ(wordsOf(linesOf(listed.out).front()).front(), name) << locale;
+    }
+    const ProgramResult got = imgfile(dir, {"get", image.string(), "\xEF\xBD\xB1\xEF\xBD\xB2.BIN"});
+    EXPECT_EQ(got.exitStatus, 0) << got.err;
+    EXPECT_TRUE(fileExists(dir.file("\xEF\xBD\xB1\xEF\xBD\xB2.BIN")));
 }
 
 }  // namespace
