@@ -136,7 +136,7 @@ std::vector<RootName> rootNames(const std::string& path) {
     if (!image.openReadOnly(path.c_str()) || !image.selectDisk(0)) {
         return names;
     }
-    FatImageSectors sectors(image);
+    FatImageSectors sectors(image, path.c_str());
     const auto layout = fatfs::detectLayout(sectors);
     fatfs::Volume volume;
     fatfs::Directory root;

@@ -40,7 +40,7 @@ bool diskTakesFatCommand(const char* imagePath, std::int32_t disk, bool byShape)
     if (!image.openReadOnly(imagePath) || !image.selectDisk(disk)) {
         return false;
     }
-    FatImageSectors sectors(image);
+    FatImageSectors sectors(image, imagePath);
     if (fatfs::detectLayout(sectors)) {
         return true;
     }

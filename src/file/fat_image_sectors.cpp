@@ -1,5 +1,8 @@
 #include "file/fat_image_sectors.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "fatfs/layout.h"
@@ -7,69 +10,97 @@
 
 namespace {
 
-constexpr int kLargestSizeCode = 7;  // 16 KiB, the largest a sector length field of the FAT can name
+constexpr int kLargestSizeCode = 7;  // 16 KiB
 
 int trackIndexOf(int cylinder, int head) { return cylinder * 2 + head; }
-
-bool isIdentityByte(int value) { return value >= 0 && value <= 0xFF; }
 
 std::int64_t lengthOfSizeCode(int sizeCode) { return std::int64_t{128} << sizeCode; }
 
 }  // namespace
 
-FatImageSectors::Located FatImageSectors::locate(const fatfs::SectorPlace& place, std::size_t length) {
-    const int trackIndex = trackIndexOf(place.cylinder, place.head);
-    if (!isIdentityByte(place.cylinder) || !isIdentityByte(place.head) || !isIdentityByte(place.record) ||
-        place.head > 1 || trackIndex > d88::kLastTrackIndex || !image_.hasTrack(trackIndex)) {
-        return {};
+FatImageSectors::FatImageSectors(D88Image& image, const char* path)
+    : image_(image), descriptor_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+
+FatImageSectors::~FatImageSectors() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
     }
-    // The first record of this C, H and R under the sector searches' stop
-    // rules; one of another length is a sector of another size.
+}
+
+const std::vector<FatImageSectors::Found>& FatImageSectors::trackRecords(int trackIndex) {
+    const auto known = tracks_.find(trackIndex);
+    if (known != tracks_.end()) {
+        return known->second;
+    }
+    std::vector<Found>& found = tracks_[trackIndex];
+    if (!image_.hasTrack(trackIndex)) {
+        return found;
+    }
+    const int cylinder = trackIndex / 2;
+    const int head = trackIndex % 2;
+    const DiskDataArea area = image_.dataArea();
+    // The sector searches' stop rules; a record whose size code or data
+    // length is not the sector length asked for is a sector of another size.
     TrackWalk walk = image_.trackWalk(trackIndex);
     RecordHeader record;
-    const auto wanted = static_cast<std::int64_t>(length);
     while (walk.next(record) && !endsBefore(record)) {
-        if (record.id.cylinder == place.cylinder && record.id.head == place.head &&
-            record.id.sectorNumber == place.record) {
-            if (record.id.sizeCode > kLargestSizeCode || lengthOfSizeCode(record.id.sizeCode) != wanted ||
-                record.dataLength != wanted) {
-                return {fatfs::SectorState::OtherSize, 0, 0};
-            }
-            const DiskDataArea area = image_.dataArea();
-            if (!area.holds(record.dataPosition(), wanted) || record.dataPosition() + wanted > image_.currentFileLength()) {
-                return {};
-            }
-            return {fatfs::SectorState::Present, record.dataPosition(), record.id.sizeCode};
+        const int number = record.id.sectorNumber;
+        const bool seen =
+            std::any_of(found.begin(), found.end(), [number](const Found& f) { return f.record == number; });
+        if (record.id.cylinder == cylinder && record.id.head == head && !seen) {
+            const std::int64_t length =
+                record.id.sizeCode <= kLargestSizeCode && lengthOfSizeCode(record.id.sizeCode) == record.dataLength
+                    ? record.dataLength
+                    : -1;
+            const bool held = length > 0 && area.holds(record.dataPosition(), length) &&
+                              record.dataPosition() + length <= image_.currentFileLength();
+            found.push_back({number, held ? record.dataPosition() : -1, length});
         }
         if (endsAfter(record, walk.taken())) {
             break;
         }
     }
-    return {};
+    return found;
+}
+
+fatfs::SectorState FatImageSectors::locate(const fatfs::SectorPlace& place, std::size_t length,
+                                           std::int64_t& position) {
+    const int trackIndex = trackIndexOf(place.cylinder, place.head);
+    if (place.cylinder < 0 || place.head < 0 || place.head > 1 || trackIndex > d88::kLastTrackIndex) {
+        return fatfs::SectorState::Missing;
+    }
+    for (const Found& found : trackRecords(trackIndex)) {
+        if (found.record == place.record) {
+            if (found.length != static_cast<std::int64_t>(length)) {
+                return fatfs::SectorState::OtherSize;
+            }
+            position = found.position;
+            return found.position < 0 ? fatfs::SectorState::Missing : fatfs::SectorState::Present;
+        }
+    }
+    return fatfs::SectorState::Missing;
 }
 
 fatfs::SectorState FatImageSectors::read(const fatfs::SectorPlace& place, std::span<std::uint8_t> bytes) {
-    const Located located = locate(place, bytes.size());
-    if (located.state != fatfs::SectorState::Present) {
-        return located.state;
+    std::int64_t position = 0;
+    const fatfs::SectorState state = locate(place, bytes.size(), position);
+    if (state != fatfs::SectorState::Present) {
+        return state;
     }
-    if (const auto changed = changes_.find(located.position); changed != changes_.end()) {
+    if (const auto changed = changes_.find(position); changed != changes_.end()) {
         std::copy(changed->second.begin(), changed->second.end(), bytes.begin());
         return fatfs::SectorState::Present;
     }
-    const SectorAddress address{trackIndexOf(place.cylinder, place.head), place.cylinder, place.head, place.record,
-                                located.sizeCode};
-    const auto length = static_cast<std::int32_t>(bytes.size());
-    return image_.readSector(address, bytes.data(), length) == length ? fatfs::SectorState::Present
-                                                                       : fatfs::SectorState::Missing;
+    const ssize_t length = descriptor_ < 0 ? -1 : ::pread(descriptor_, bytes.data(), bytes.size(), position);
+    return length == static_cast<ssize_t>(bytes.size()) ? fatfs::SectorState::Present : fatfs::SectorState::Missing;
 }
 
 bool FatImageSectors::write(const fatfs::SectorPlace& place, std::span<const std::uint8_t> bytes) {
-    const Located located = locate(place, bytes.size());
-    if (located.state != fatfs::SectorState::Present) {
+    std::int64_t position = 0;
+    if (locate(place, bytes.size(), position) != fatfs::SectorState::Present) {
         return false;
     }
-    changes_[located.position].assign(bytes.begin(), bytes.end());
+    changes_[position].assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -94,7 +125,7 @@ fatfs::DiskShape FatImageSectors::shape() {
     return shape;
 }
 
-const char* fat12LayoutOfDisk(D88Image& image) {
-    FatImageSectors sectors(image);
+const char* fat12LayoutOfDisk(D88Image& image, const char* path) {
+    FatImageSectors sectors(image, path);
     return fatfs::fat12LayoutName(sectors);
 }

@@ -1,9 +1,12 @@
 // The sectors of one disk of a D88 file as the FAT12 layer reads them: found
-// by their C/H/R identity, of the disk's own sector length. Writes are kept
-// in memory and reach the file only through commitChanges().
+// by their C/H/R identity, of the disk's own sector length. Each track is
+// walked once a run; sector data is then read by its position. Writes are
+// kept in memory and reach the file only through commitChanges().
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "fatfs/disk_sectors.h"
 #include "file/changed_copy.h"
@@ -11,8 +14,12 @@
 
 class FatImageSectors : public fatfs::DiskSectors {
 public:
-    // The image must stay open, with its disk selected, while this is used.
-    explicit FatImageSectors(D88Image& image) : image_(image) {}
+    // The image must stay open, with its disk selected, while this is used;
+    // `path` is the same file, read by position.
+    FatImageSectors(D88Image& image, const char* path);
+    ~FatImageSectors() override;
+    FatImageSectors(const FatImageSectors&) = delete;
+    FatImageSectors& operator=(const FatImageSectors&) = delete;
 
     fatfs::SectorState read(const fatfs::SectorPlace& place, std::span<std::uint8_t> bytes) override;
     bool write(const fatfs::SectorPlace& place, std::span<const std::uint8_t> bytes) override;
@@ -25,18 +32,25 @@ public:
     }
 
 private:
-    struct Located {
-        fatfs::SectorState state = fatfs::SectorState::Missing;
-        std::int64_t position = 0;  // of the data, when Present
-        int sizeCode = 0;
+    // The first record of each R on a track whose identity has the track's
+    // C and H: where its data lies (-1 when the disk does not hold it whole)
+    // and how long the record says it is.
+    struct Found {
+        int record;
+        std::int64_t position;
+        std::int64_t length;
     };
-    Located locate(const fatfs::SectorPlace& place, std::size_t length);
+    const std::vector<Found>& trackRecords(int trackIndex);
+    fatfs::SectorState locate(const fatfs::SectorPlace& place, std::size_t length, std::int64_t& position);
 
     D88Image& image_;
+    int descriptor_ = -1;
+    std::map<int, std::vector<Found>> tracks_;
     FileChanges changes_;
 };
 
 // The name of the FAT12 layout the image's selected disk holds (fat12-640k,
 // fat12-720k, fat12-1200k, fat12-1232k, fat12-1440k), from its boot sector
-// and first FAT sector only; null when it holds none.
-const char* fat12LayoutOfDisk(D88Image& image);
+// and first FAT sector only; null when it holds none. `path` is the image's
+// file.
+const char* fat12LayoutOfDisk(D88Image& image, const char* path);

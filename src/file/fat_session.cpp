@@ -150,9 +150,17 @@ bool reportUnreadableFatFile(const fatfs::Volume& volume, const fatfs::Entry& en
     return true;
 }
 
+bool FatSession::openDisk(const char* path, std::int32_t disk, LockUse use) {
+    if (!base_.openDisk(path, disk, use)) {
+        return false;
+    }
+    sectors_.emplace(base_.image(), path);
+    return true;
+}
+
 bool FatSession::loadFileSystem() {
-    const std::optional<fatfs::Layout> layout = fatfs::detectLayout(sectors_);
-    const bool loaded = layout && volume_.load(sectors_, *layout);
+    const std::optional<fatfs::Layout> layout = fatfs::detectLayout(*sectors_);
+    const bool loaded = layout && volume_.load(*sectors_, *layout);
     if (!imageReadOrReport(image(), path())) {
         return false;
     }
@@ -164,7 +172,7 @@ bool FatSession::loadFileSystem() {
 }
 
 bool FatSession::presetLayout(fatfs::Layout& layout) {
-    const fatfs::DiskShape shape = sectors_.shape();
+    const fatfs::DiskShape shape = sectors_->shape();
     const fatfs::Preset* preset = fatfs::presetForShape(shape);
     if (preset == nullptr) {
         printMessage<Message::FatNoPreset>(stderr, disk());
@@ -266,7 +274,7 @@ bool FatSession::commitSectors() {
     if (!imageReadOrReport(image(), path())) {
         return false;
     }
-    if (!sectors_.commitChanges(path(), error)) {
+    if (!sectors_->commitChanges(path(), error)) {
         printFileMessage(Message::NamedImageEditFailed, path(), error);
         return false;
     }

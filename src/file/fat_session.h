@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct FatPlace {
 
 class FatSession {
 public:
-    bool openDisk(const char* path, std::int32_t disk, LockUse use) { return base_.openDisk(path, disk, use); }
+    bool openDisk(const char* path, std::int32_t disk, LockUse use);
     // Finds and reads the file system; refuses a disk that holds none.
     bool loadFileSystem();
     // For mkfs: the layout of the disk's shape; refuses a shape of no row.
@@ -55,12 +56,12 @@ public:
     const char* path() const { return base_.path(); }
     std::int32_t disk() const { return base_.disk(); }
     D88Image& image() { return base_.image(); }
-    FatImageSectors& sectors() { return sectors_; }
+    FatImageSectors& sectors() { return *sectors_; }
     fatfs::Volume& volume() { return volume_; }
 
 private:
     FileSession base_;
-    FatImageSectors sectors_{base_.image()};
+    std::optional<FatImageSectors> sectors_;  // once the disk is selected
     fatfs::Volume volume_;
 };
 

@@ -453,13 +453,13 @@ TEST(ImgfileFat12Test, EachDosPresetNamesItsLayoutAndOtherDisksNone) {
         D88Image fresh;
         ASSERT_TRUE(fresh.openReadOnly(dir.file("disk.d88").c_str()));
         ASSERT_TRUE(fresh.selectDisk(0));
-        EXPECT_EQ(fat12LayoutOfDisk(fresh), nullptr);
+        EXPECT_EQ(fat12LayoutOfDisk(fresh, dir.file("disk.d88").c_str()), nullptr);
         mintDos(dir, preset, "dos.d88");
         D88Image made;
         ASSERT_TRUE(made.openReadOnly(dir.file("dos.d88").c_str()));
         ASSERT_TRUE(made.selectDisk(0));
-        ASSERT_NE(fat12LayoutOfDisk(made), nullptr);
-        EXPECT_STREQ(fat12LayoutOfDisk(made), layout);
+        ASSERT_NE(fat12LayoutOfDisk(made, dir.file("dos.d88").c_str()), nullptr);
+        EXPECT_STREQ(fat12LayoutOfDisk(made, dir.file("dos.d88").c_str()), layout);
     }
     TempDir dir;
     mintImage(dir, "2hdbas");
@@ -467,7 +467,7 @@ TEST(ImgfileFat12Test, EachDosPresetNamesItsLayoutAndOtherDisksNone) {
     D88Image basic;
     ASSERT_TRUE(basic.openReadOnly(dir.file("disk.d88").c_str()));
     ASSERT_TRUE(basic.selectDisk(0));
-    EXPECT_EQ(fat12LayoutOfDisk(basic), nullptr);
+    EXPECT_EQ(fat12LayoutOfDisk(basic, dir.file("disk.d88").c_str()), nullptr);
 }
 
 }  // namespace
