@@ -470,4 +470,26 @@ TEST(ImgfileFat12Test, EachDosPresetNamesItsLayoutAndOtherDisksNone) {
     EXPECT_EQ(fat12LayoutOfDisk(basic, dir.file("disk.d88").c_str()), nullptr);
 }
 
+// The D88 write-protect byte refuses every change, mkfs -f included.
+TEST(ImgfileFat12Test, AWriteProtectedDiskRefusesEveryChange) {
+    TempDir dir;
+    mintDos(dir, "2hddos");
+    writeFileBytes(dir.file("host"), Bytes{1, 2, 3});
+    ASSERT_EQ(put(dir, "host", "A.BIN").exitStatus, 0);
+    Bytes image = readFileBytes(dir.file("disk.d88"));
+    image[0x1A] = 0x10;
+    writeFileBytes(dir.file("disk.d88"), image);
+    const std::vector<std::vector<std::string>> changes = {
+        {"put", "disk.d88", "host", "B.BIN"}, {"rm", "disk.d88", "A.BIN"},    {"mv", "disk.d88", "A.BIN", "C.BIN"},
+        {"attr", "disk.d88", "+r", "A.BIN"},  {"mkdir", "disk.d88", "D"},     {"mkfs", "-f", "disk.d88"},
+    };
+    for (const std::vector<std::string>& change : changes) {
+        SCOPED_TRACE(change[0]);
+        const ProgramResult refused = imgfile(dir, change);
+        EXPECT_EQ(refused.exitStatus, 1);
+        EXPECT_EQ(refused.err, "ディスク 0 はライトプロテクトされています.(imgdisk protect で解除できます)\n");
+        EXPECT_EQ(readFileBytes(dir.file("disk.d88")), image);
+    }
+}
+
 }  // namespace
