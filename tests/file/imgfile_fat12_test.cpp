@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <ctime>
 #include <map>
 
@@ -490,6 +491,34 @@ TEST(ImgfileFat12Test, AWriteProtectedDiskRefusesEveryChange) {
         EXPECT_EQ(refused.err, "ディスク 0 はライトプロテクトされています.(imgdisk protect で解除できます)\n");
         EXPECT_EQ(readFileBytes(dir.file("disk.d88")), image);
     }
+}
+
+bool haveLocale(const char* name) {
+    const bool available = std::setlocale(LC_ALL, name) != nullptr;
+    std::setlocale(LC_ALL, "C");
+    return available;
+}
+
+// A kanji name typed at an EUC-JP console is listed in Shift_JIS at a
+// Shift_JIS console and in UTF-8 at a UTF-8 one: the disk holds Shift_JIS.
+TEST(ImgfileFat12Test, KanjiNamesInEachConsoleCharacterSet) {
+    if (!haveLocale("ja_JP.EUC-JP") || !haveLocale("ja_JP.SJIS")) {
+        GTEST_SKIP() << "the ja_JP.EUC-JP or ja_JP.SJIS locale is not installed";
+    }
+    TempDir dir;
+    mintDos(dir, "2hddos");
+    writeFileBytes(dir.file("host"), Bytes{'k'});
+    const std::string eucName = "\xC6\xFC\xCB\xDC.TXT";  // 日本.TXT
+    const ProgramResult put = imgfile(dir, {"put", "disk.d88", "host", eucName}, "ja_JP.EUC-JP");
+    ASSERT_EQ(put.exitStatus, 0) << put.err;
+    Bytes image = readFileBytes(dir.file("disk.d88"));
+    // The root directory's first entry: sector 5, after the boot sector and two FATs of 2 sectors.
+    const std::size_t root = sector1232Offset(5);
+    EXPECT_EQ(std::string(image.begin() + static_cast<std::ptrdiff_t>(root),
+                          image.begin() + static_cast<std::ptrdiff_t>(root) + 11),
+              "\x93\xFA\x96\x7B    TXT");
+    EXPECT_EQ(linesOf(imgfile(dir, {"ls", "disk.d88"}, "ja_JP.SJIS").out)[0], "\x93\xFA\x96\x7B.TXT              1");
+    EXPECT_EQ(linesOf(imgfile(dir, {"ls", "disk.d88"}).out)[0], "日本.TXT              1");
 }
 
 }  // namespace
