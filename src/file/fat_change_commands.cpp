@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -51,7 +52,12 @@ bool readHostFile(const char* path, std::vector<std::uint8_t>& bytes, std::time_
         return false;
     }
     struct stat status{};
-    modified = ::fstat(fileno(file), &status) == 0 ? status.st_mtime : std::time(nullptr);
+    const bool known = ::fstat(fileno(file), &status) == 0;
+    modified = known ? status.st_mtime : std::time(nullptr);
+    if (known && S_ISREG(status.st_mode)) {
+        // Room for the whole file at once (or for the first byte too many).
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), kLargestHostFile) + 1);
+    }
     std::vector<std::uint8_t> chunk(64 * 1024);
     bool failed = false;
     while (bytes.size() <= kLargestHostFile) {
