@@ -4,6 +4,8 @@
 #   imgfile put [--text|--ascii|--basic|--bin [--load ADDR]] [-f] IMAGE HOSTFILE [NAME]
 #   imgfile rm IMAGE NAME... | mv IMAGE OLD NEW | attr IMAGE [+|-][w|p|v]... [NAME...]
 #   imgfile mkfs [-f] IMAGE | info IMAGE | check IMAGE   (each also -d N)
+#   on MS-DOS disks also: mkdir IMAGE PATH... | rmdir IMAGE PATH... and
+#   attr IMAGE [+|-][r|h|s|a]... PATH...
 # The command words first, then the command's options, file names for IMAGE
 # and HOSTFILE, and the names of the files on the disk where a command takes
 # them: the disk is listed by running the imgfile being completed ("ls" on
@@ -23,7 +25,7 @@ _imgfile()
     local cur=${COMP_WORDS[COMP_CWORD]}
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "ls get list put rm mv attr mkfs info check -h --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "ls get list put rm mv attr mkdir rmdir mkfs info check -h --help --version" -- "$cur")
         return
     fi
 
@@ -34,7 +36,7 @@ _imgfile()
         list) options="--force" ;;
         put) options="--text --ascii --basic --bin --load -f -d" ;;
         mkfs) options="-f -d" ;;
-        rm | mv | attr | info | check) options="-d" ;;
+        rm | mv | attr | mkdir | rmdir | info | check) options="-d" ;;
         *) return ;;
     esac
 
@@ -67,12 +69,12 @@ _imgfile()
     local count=${#operands[@]} what=none
     case $command:$count in
         *:0) what=files ;;
-        ls:* | rm:* | attr:*) what=names ;;
+        ls:* | rm:* | attr:* | rmdir:*) what=names ;;
         get:1 | mv:1) what=names ;;
         get:2 | put:1) what=files ;;
     esac
     if [[ $command == attr && $cur == [+-]* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "+w -w +p -p +v -v" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "+w -w +p -p +v -v +r -r +h -h +s -s +a -a" -- "$cur")
         return
     fi
     case $what in

@@ -15,6 +15,7 @@ add_library(imgtools_fuzz_bodies STATIC
   ${IMGTOOLS_FUZZ_DIR}/imgconv_fuzz_body.cpp
   ${IMGTOOLS_FUZZ_DIR}/basic_listing_fuzz_body.cpp
   ${IMGTOOLS_FUZZ_DIR}/imgfile_fuzz_body.cpp
+  ${IMGTOOLS_FUZZ_DIR}/imgfile_fat12_fuzz_body.cpp
 )
 target_include_directories(imgtools_fuzz_bodies PUBLIC ${IMGTOOLS_FUZZ_DIR})
 target_link_libraries(imgtools_fuzz_bodies PUBLIC imgtools_format imgtools_image imgtools_paste imgtools_peek imgtools_conv

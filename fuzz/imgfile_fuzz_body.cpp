@@ -13,6 +13,7 @@
 #include "file/image_sectors.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
+#include "imgfile_fat12_fuzz_body.h"
 #include "scratch_file.h"
 
 namespace {
@@ -29,6 +30,7 @@ enum Violation : int {
 constexpr const char* kPresets[] = {"2dbas", "2ddbas", "2hdbas", "1dbas", "1dbas66", "1ddbas"};
 constexpr std::uint8_t kMissingFlag = 1;
 constexpr std::uint8_t kOtherSizeFlag = 2;
+constexpr std::uint8_t kFat12Flag = 0x80;
 constexpr std::size_t kHeaderBytes = 4;
 constexpr std::size_t kTrackTable = 0x20;
 constexpr std::size_t kRecordHeader = 16;
@@ -144,6 +146,9 @@ std::vector<std::string> listedNames(const std::string& path) {
 }  // namespace
 
 int runImgfileFuzzInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 0 && (data[0] & kFat12Flag) != 0) {
+        return runImgfileFat12FuzzInput(data, size);
+    }
     static const ScratchFile imageFile("imgfile-fuzz-image");
     static const ScratchFile outputFile("imgfile-fuzz-output");
     std::vector<std::uint8_t> image;

@@ -11,6 +11,7 @@
 // allocation order (below, above, ...) take the sector bytes, 256 to a
 // sector. Flag bit 0 renumbers one record (the track byte picks the track in
 // that order, the record byte the record) so that its sector is missing; bit
-// 1 gives it another size code. Returns 0, or the number of the first
+// 1 gives it another size code; bit 7 makes it a FAT12 input instead
+// (imgfile_fat12_fuzz_body.h). Returns 0, or the number of the first
 // invariant found broken (see the .cpp).
 int runImgfileFuzzInput(const std::uint8_t* data, std::size_t size);

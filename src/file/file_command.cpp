@@ -11,6 +11,7 @@
 #include "command/standard_options.h"
 #include "command/standard_output.h"
 #include "common/messages.h"
+#include "file/fat_commands.h"
 #include "file/file_commands.h"
 
 namespace {
@@ -44,7 +45,8 @@ constexpr std::string_view kLetterFlags[] = {"-l", "-a", "-f"};
 constexpr Message kUsageLines[] = {
     Message::UsageTitle,   Message::FileUsageLs,   Message::FileUsageGet,  Message::FileUsagePut,
     Message::FileUsageRm,  Message::FileUsageMv,   Message::FileUsageAttr, Message::FileUsageMkfs,
-    Message::FileUsageInfo, Message::FileUsageCheck, Message::FileUsageList,
+    Message::FileUsageInfo, Message::FileUsageCheck, Message::FileUsageList, Message::FileUsageMkdir,
+    Message::FileUsageRmdir, Message::FileUsageFatAttr,
 };
 
 const CommandEntry* findCommand(const char* word) {
@@ -56,8 +58,7 @@ const CommandEntry* findCommand(const char* word) {
     return nullptr;
 }
 
-bool takesFlag(const CommandEntry& command, std::string_view flag) {
-    const std::string_view flags = command.flags;
+bool takesFlag(std::string_view flags, std::string_view flag) {
     const std::size_t at = flags.find(flag);
     return at != std::string_view::npos && flags[at - 1] == ' ' && flags[at + flag.size()] == ' ';
 }
@@ -66,7 +67,7 @@ enum class Parse { Ok, Usage, Refused };
 
 // Options stand between the command word and the first operand; "--" ends
 // them, and "-" is an operand.
-Parse readOptions(const CommandEntry& command, int argc, char** argv, int& at, Invocation& invocation) {
+Parse readOptions(const char* flags, bool takesLoad, int argc, char** argv, int& at, Invocation& invocation) {
     for (; at < argc; ++at) {
         const std::string_view argument = argv[at];
         if (argument == "--") {
@@ -76,7 +77,7 @@ Parse readOptions(const CommandEntry& command, int argc, char** argv, int& at, I
         if (argument.size() < 2 || argument[0] != '-') {
             return Parse::Ok;
         }
-        if (argument == "-d" || (argument == "--load" && command.run == runPut)) {
+        if (argument == "-d" || (argument == "--load" && takesLoad)) {
             if (at + 1 >= argc) {
                 printMessage<Message::ConvOptionNeedsValue>(stderr, argv[at]);
                 return Parse::Refused;
@@ -89,7 +90,7 @@ Parse readOptions(const CommandEntry& command, int argc, char** argv, int& at, I
             }
             continue;
         }
-        if (takesFlag(command, argument)) {
+        if (takesFlag(flags, argument)) {
             invocation.flags.push_back(argument);
             continue;
         }
@@ -100,7 +101,7 @@ Parse readOptions(const CommandEntry& command, int argc, char** argv, int& at, I
         for (std::size_t i = 1; i < argument.size(); ++i) {
             const auto letter = std::find_if(std::begin(kLetterFlags), std::end(kLetterFlags),
                                              [&](std::string_view flag) { return flag[1] == argument[i]; });
-            if (letter == std::end(kLetterFlags) || !takesFlag(command, *letter)) {
+            if (letter == std::end(kLetterFlags) || !takesFlag(flags, *letter)) {
                 return Parse::Usage;
             }
             invocation.flags.push_back(*letter);
@@ -125,18 +126,38 @@ int runFileCommand(int argc, char** argv) {
         return *answered;
     }
     const CommandEntry* command = argc > 1 ? findCommand(argv[1]) : nullptr;
-    if (command == nullptr) {
+    const FatCommand* fatCommand = argc > 1 ? findFatCommand(argv[1]) : nullptr;
+    if (command == nullptr && fatCommand == nullptr) {
         printFileUsage(stderr);
         return kExitFailure;
     }
     Invocation invocation;
     int at = 2;
-    const Parse parse = readOptions(*command, argc, argv, at, invocation);
+    Parse parse = command != nullptr ? readOptions(command->flags, command->run == runPut, argc, argv, at, invocation)
+                                     : readOptions(fatCommand->flags, false, argc, argv, at, invocation);
     if (parse == Parse::Refused) {
         return kExitFailure;
     }
+    // The disk picks the command's form: the FAT12 one when it holds that
+    // file system (for mkfs: when it has the shape of a DOS disk).
+    if (fatCommand != nullptr && parse == Parse::Ok && at < argc &&
+        (command == nullptr || diskTakesFatCommand(argv[at], invocation.disk, fatCommand->byShape))) {
+        invocation = {};
+        at = 2;
+        parse = readOptions(fatCommand->flags, false, argc, argv, at, invocation);
+        const int operandCount = argc - at;
+        if (parse == Parse::Usage || operandCount < fatCommand->fewestOperands ||
+            operandCount > fatCommand->mostOperands) {
+            printFileUsage(stderr);
+            return kExitFailure;
+        }
+        invocation.operands = std::span<char* const>(argv + at, static_cast<std::size_t>(operandCount));
+        const int status = fatCommand->run(invocation);
+        return status == kExitSuccess ? endAfterResultLines(kExitFailure) : status;
+    }
     const int operandCount = argc - at;
-    if (parse == Parse::Usage || operandCount < command->fewestOperands || operandCount > command->mostOperands) {
+    if (command == nullptr || parse == Parse::Usage || operandCount < command->fewestOperands ||
+        operandCount > command->mostOperands) {
         printFileUsage(stderr);
         return kExitFailure;
     }

@@ -167,7 +167,7 @@ expect "imgconv: files after --" "" sorted imgconv -- -
 # imgfile COMMAND [OPTIONS] IMAGE ...: command words, options, files for
 # IMAGE and HOSTFILE, and the names of the files on the disk, which the
 # completion lists by running imgfile ls on the IMAGE typed.
-commands=$'--help\n--version\n-h\nattr\ncheck\nget\ninfo\nlist\nls\nmkfs\nmv\nput\nrm'
+commands=$'--help\n--version\n-h\nattr\ncheck\nget\ninfo\nlist\nls\nmkdir\nmkfs\nmv\nput\nrm\nrmdir'
 expect "imgfile: command words" "$commands" sorted imgfile ""
 expect "imgfile: get options" $'--force\n--list\n--raw\n-d' sorted imgfile get -
 expect "imgfile: list options" "--force" sorted imgfile list -
@@ -179,7 +179,7 @@ for line in "ls" "get --raw" "put -f --bin" "rm" "mkfs -f" "check -d 0" "put dis
 done
 expect "imgfile: nothing after -d" "" sorted imgfile ls -d ""
 expect "imgfile: nothing after check IMAGE" "" sorted imgfile check disk.d88 ""
-expect "imgfile: attr flags" $'+p\n+v\n+w' sorted imgfile attr disk.d88 +
+expect "imgfile: attr flags" $'+a\n+h\n+p\n+r\n+s\n+v\n+w' sorted imgfile attr disk.d88 +
 if [[ -n $imgfile && -x $imgfile ]]; then
     "$imgmint" -o fs.d88 2dbas >/dev/null && "$imgfile" mkfs fs.d88 >/dev/null &&
         printf 'x\n' >text.txt && "$imgfile" put fs.d88 text.txt HELLO.TXT >/dev/null &&
@@ -191,6 +191,11 @@ if [[ -n $imgfile && -x $imgfile ]]; then
     expect "imgfile: names for attr after flags" $'GAME.BAS\nHELLO.TXT' sorted imgfile attr fs.d88 +w ""
     expect "imgfile: files for get's HOSTFILE" $'data.bin\ndisk.d88' sorted imgfile get fs.d88 GAME.BAS d
     expect "imgfile: no names on a disk without the file system" "" sorted imgfile get disk.d88 ""
+    "$imgmint" -o dos.d88 2hddos >/dev/null && "$imgfile" mkfs dos.d88 >/dev/null &&
+        "$imgfile" mkdir dos.d88 SUB >/dev/null && "$imgfile" put dos.d88 text.txt NOTE.TXT >/dev/null ||
+        fail "imgfile: could not make the MS-DOS disk"
+    expect "imgfile: names on an MS-DOS disk for rmdir" $'NOTE.TXT\nSUB' sorted imgfile rmdir dos.d88 ""
+    rm -f dos.d88
     rm -f fs.d88 text.txt
 fi
 

@@ -397,8 +397,9 @@ TEST_F(ImgfileChangeTest, ADiskWithoutTheFileSystemIsRefusedInOneLine) {
     const ProgramResult listed = imgfile(other, {"ls", blank.string()});
     EXPECT_EQ(listed.exitStatus, 1);
     EXPECT_EQ(listed.err, "ディスク 0 にディスクBASICのファイルシステムがありません.\n");
-    const auto odd = mintImage(other, "2hddos", "dos.d88");
-    const ProgramResult made = imgfile(other, {"mkfs", odd.string()});
+    // 2HD tracks of 9 sectors of 512 bytes: the shape of no disk-BASIC or MS-DOS layout.
+    ASSERT_EQ(runProgram(kImgmint, {"-o", "odd.d88", "2hd", "9", "2"}, other.path()).exitStatus, 0);
+    const ProgramResult made = imgfile(other, {"mkfs", other.file("odd.d88").string()});
     EXPECT_EQ(made.exitStatus, 1);
     EXPECT_EQ(made.err, "ディスク 0 の形状に合うファイルシステムの配置がありません.\n");
 }
