@@ -9,7 +9,7 @@
 #include "common/console_text.h"
 #include "fatfs/layout.h"
 #include "fatfs/volume.h"
-#include "file/fat_image_sectors.h"
+#include "fsys/fat_image_sectors.h"
 #include "file/fat_session.h"
 #include "file/file_command.h"
 #include "format/image_builder.h"

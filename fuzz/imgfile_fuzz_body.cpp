@@ -10,7 +10,7 @@
 #include "captured_output.h"
 #include "common/disk_text.h"
 #include "file/file_command.h"
-#include "file/image_sectors.h"
+#include "fsys/basic_image_sectors.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
 #include "imgfile_fat12_fuzz_body.h"
@@ -129,7 +129,7 @@ std::vector<std::string> listedNames(const std::string& path) {
     if (!image.openReadOnly(path.c_str()) || !image.selectDisk(0)) {
         return names;
     }
-    ImageSectors sectors(image, path.c_str());
+    BasicImageSectors sectors(image, path.c_str());
     const basicfs::Detection detection = basicfs::detectFileSystem(sectors);
     basicfs::Volume volume;
     if (detection.layout == nullptr || !volume.load(sectors, *detection.layout)) {

@@ -194,7 +194,7 @@ int runMakeFileSystem(const Invocation& invocation) {
     if (!session.openDisk(invocation.operands[0], invocation.disk, LockUse::Change) || session.refuseDiskProtection()) {
         return kExitFailure;
     }
-    ImageSectors& sectors = session.sectors();
+    BasicImageSectors& sectors = session.sectors();
     const basicfs::Layout* layout = basicfs::layoutForGeometry(sectors);
     if (layout == nullptr) {
         printMessage<Message::FileNoLayout>(stderr, invocation.disk);

@@ -3,7 +3,7 @@
 
 #include "fatfs/layout.h"
 #include "file/fat_commands.h"
-#include "file/fat_image_sectors.h"
+#include "fsys/fat_image_sectors.h"
 #include "image/d88_image.h"
 
 namespace {

@@ -274,7 +274,7 @@ bool FatSession::commitSectors() {
     if (!imageReadOrReport(image(), path())) {
         return false;
     }
-    if (!sectors_->commitChanges(path(), error)) {
+    if (!writeCopyWithChanges(path(), sectors_->changes(), error)) {
         printFileMessage(Message::NamedImageEditFailed, path(), error);
         return false;
     }

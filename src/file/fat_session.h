@@ -12,7 +12,7 @@
 #include "fatfs/check.h"
 #include "fatfs/layout.h"
 #include "fatfs/volume.h"
-#include "file/fat_image_sectors.h"
+#include "fsys/fat_image_sectors.h"
 #include "file/file_session.h"
 
 // Where a typed path leads: the directory that holds its last name and,

@@ -170,7 +170,7 @@ bool FileSession::commitSectors() {
     if (!imageReadOrReport(image_, path_)) {
         return false;
     }
-    if (!writeChangedCopy(path_, *sectors_, error)) {
+    if (!writeCopyWithChanges(path_, sectors_->changes(), error)) {
         printFileMessage(Message::NamedImageEditFailed, path_, error);
         return false;
     }

@@ -11,7 +11,7 @@
 #include "basicfs/check.h"
 #include "basicfs/volume.h"
 #include "common/file_lock.h"
-#include "file/image_sectors.h"
+#include "fsys/basic_image_sectors.h"
 #include "image/d88_image.h"
 
 class FileSession {
@@ -41,14 +41,14 @@ public:
     const char* path() const { return path_; }
     std::int32_t disk() const { return disk_; }
     D88Image& image() { return image_; }
-    ImageSectors& sectors() { return *sectors_; }
+    BasicImageSectors& sectors() { return *sectors_; }
     basicfs::Volume& volume() { return volume_; }
     bool hasFileSystem() const { return hasFileSystem_; }
 
 private:
     FileLocks locks_;
     D88Image image_;
-    std::optional<ImageSectors> sectors_;  // once the disk is selected
+    std::optional<BasicImageSectors> sectors_;  // once the disk is selected
     basicfs::Volume volume_;
     const char* path_ = "";
     std::int32_t disk_ = 0;

@@ -5,6 +5,7 @@
 #include "common/enum_messages.h"
 #include "common/messages.h"
 #include "d88/d88_format.h"
+#include "fsys/file_system_name.h"
 #include "peek/disk_layout.h"
 #include "peek/listing_text.h"
 
@@ -97,7 +98,7 @@ void printSummaryLine(const DiskFacts& disk) {
 
 }  // namespace
 
-DiskFacts diskFacts(D88Image& image, std::int32_t number) {
+DiskFacts diskFacts(D88Image& image, std::int32_t number, const char* path) {
     DiskFacts disk;
     disk.number = number;
     disk.mediaCode = image.mediaType();
@@ -106,6 +107,7 @@ DiskFacts diskFacts(D88Image& image, std::int32_t number) {
     disk.usableTracks = usableTrackEntries(image);
     disk.problemMark = problemMark(image.diskProblem());
     disk.layout = diskLayout(image);
+    disk.fileSystem = fileSystemName(image, path);
     disk.name = decodedName(image.diskName());
     return disk;
 }
@@ -157,7 +159,7 @@ void writeDiskJson(JsonWriter& json, const DiskFacts& disk) {
 
 // Ends with how many of the disks look sound: any file lists as some
 // disks, and this line tells at a glance whether it is a D88 file at all.
-void printDiskList(D88Image& image, ListingForm form) {
+void printDiskList(D88Image& image, ListingForm form, const char* path) {
     JsonWriter json(stdout);
     if (form == ListingForm::Columns) {
         printDiskHeading();
@@ -169,7 +171,7 @@ void printDiskList(D88Image& image, ListingForm form) {
     int sound = 0;
     for (std::int32_t number = 0; number < image.diskCount(); ++number) {
         image.selectDisk(number);
-        const DiskFacts disk = diskFacts(image, number);
+        const DiskFacts disk = diskFacts(image, number, path);
         sound += image.diskProblem() == DiskProblem::None ? 1 : 0;
         switch (form) {
             case ListingForm::Columns:

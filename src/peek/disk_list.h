@@ -21,8 +21,9 @@ struct DiskFacts {
     std::string name;              // decoded, with \xNN for bytes that are no character
 };
 
-// The facts of disk `number`, which the caller has selected.
-DiskFacts diskFacts(D88Image& image, std::int32_t number);
+// The facts of disk `number`, which the caller has selected; `path` is the
+// image's file, read again for the file system.
+DiskFacts diskFacts(D88Image& image, std::int32_t number, const char* path);
 
 void printDiskHeading();
 void printDiskLine(const DiskFacts& disk);
@@ -34,4 +35,4 @@ enum class ListingForm { Columns, Json, Summary };
 
 // Every disk of the file, selected in turn: the headings, a line each and a
 // count of the sound ones; or one JSON document; or one summary line each.
-void printDiskList(D88Image& image, ListingForm form);
+void printDiskList(D88Image& image, ListingForm form, const char* path);

@@ -105,7 +105,7 @@ int listDisks(const char* imagePath, ListingForm form) {
                            DirectoryWalk::EndAtSmallSize)) {
         return kExitFailure;
     }
-    printDiskList(image, form);
+    printDiskList(image, form, imagePath);
     return listingStatus(image, imagePath);
 }
 
@@ -129,7 +129,7 @@ int listTracks(const char* imagePath, const char* diskArgument, ListingForm form
         printMessage<Message::NoSuchDisk>(stderr);
         return kExitFailure;
     }
-    printTrackList(image, diskNumber, form);
+    printTrackList(image, diskNumber, form, imagePath);
     return listingStatus(image, imagePath);
 }
 

@@ -262,9 +262,9 @@ bool listed(const D88Image& image, std::int32_t trackIndex) {
     return image.hasTrack(trackIndex) || image.trackEntry(trackIndex) != 0;
 }
 
-void printTrackColumns(D88Image& image, std::int32_t diskNumber) {
+void printTrackColumns(D88Image& image, std::int32_t diskNumber, const char* path) {
     printDiskHeading();
-    printDiskLine(diskFacts(image, diskNumber));
+    printDiskLine(diskFacts(image, diskNumber, path));
     writeListingLine(kHeading);
     const RecordsSummary::Bounds bounds = summaryBounds(image);
     for (std::int32_t index = 0; index < d88::kTrackTableEntries; ++index) {
@@ -276,11 +276,11 @@ void printTrackColumns(D88Image& image, std::int32_t diskNumber) {
     }
 }
 
-void printTrackJson(D88Image& image, std::int32_t diskNumber) {
+void printTrackJson(D88Image& image, std::int32_t diskNumber, const char* path) {
     JsonWriter json(stdout);
     json.beginObject();
     json.key("disk");
-    writeDiskJson(json, diskFacts(image, diskNumber));
+    writeDiskJson(json, diskFacts(image, diskNumber, path));
     json.key("tracks");
     json.beginArray();
     const RecordsSummary::Bounds bounds = summaryBounds(image);
@@ -296,11 +296,11 @@ void printTrackJson(D88Image& image, std::int32_t diskNumber) {
 
 }  // namespace
 
-void printTrackList(D88Image& image, std::int32_t diskNumber, ListingForm form) {
+void printTrackList(D88Image& image, std::int32_t diskNumber, ListingForm form, const char* path) {
     image.selectDisk(diskNumber);
     if (form == ListingForm::Json) {
-        printTrackJson(image, diskNumber);
+        printTrackJson(image, diskNumber, path);
     } else {
-        printTrackColumns(image, diskNumber);
+        printTrackColumns(image, diskNumber, path);
     }
 }

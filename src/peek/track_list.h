@@ -9,4 +9,4 @@
 #include "peek/disk_list.h"
 
 // The disk must exist in the image. The summary form lists as the columns.
-void printTrackList(D88Image& image, std::int32_t diskNumber, ListingForm form);
+void printTrackList(D88Image& image, std::int32_t diskNumber, ListingForm form, const char* path);

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <map>
 
-#include "file/fat_image_sectors.h"
+#include "fsys/fat_image_sectors.h"
 #include "file/imgfile_fixture.h"
 #include "image/d88_image.h"
 

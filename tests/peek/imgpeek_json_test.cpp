@@ -39,6 +39,15 @@ std::string layoutOf(const std::string& listing) {
     return rest.substr(0, rest.find(' '));
 }
 
+// The fs column of the first disk, after the layout column.
+std::string fileSystemOf(const std::string& listing) {
+    std::istringstream line(linesOf(listing).at(1).substr(53));
+    std::string layout;
+    std::string fileSystem;
+    line >> layout >> fileSystem;
+    return fileSystem;
+}
+
 TEST_F(ImgpeekTest, EveryPresetOfImgmintListsItsLayout) {
     struct Case {
         std::vector<std::string> arguments;
@@ -65,6 +74,28 @@ TEST_F(ImgpeekTest, EveryPresetOfImgmintListsItsLayout) {
         const ProgramResult run = peek({imagePath()});
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(layoutOf(run.out), c.layout);
+    }
+}
+
+// The fs column: "-" on a fresh image, the layout's name once imgfile has
+// made a file system, in the columns and in the JSON.
+TEST_F(ImgpeekTest, EveryPresetWithAFileSystemListsItAfterMkfs) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2dbas", "basic-2d"},        {"2ddbas", "basic-2dd"},       {"2hdbas", "basic-2hd"},
+        {"2hdbas88", "basic-2hd"},    {"1dbas", "basic-1d"},         {"1dbas80", "basic-1d"},
+        {"1dbas66", "basic-1d"},      {"1ddbas", "basic-1dd"},       {"1ddbas66", "basic-1dd"},
+        {"2dddos", "fat12-640k"},     {"2dddos6", "fat12-640k"},     {"2dddos9", "fat12-720k"},
+        {"2hddos", "fat12-1232k"},    {"2hcdos", "fat12-1200k"},     {"2hddos144", "fat12-1440k"},
+    };
+    for (const auto& [preset, fileSystem] : cases) {
+        SCOPED_TRACE(preset);
+        mint({preset});
+        EXPECT_EQ(fileSystemOf(peek({imagePath()}).out), "-");
+        const ProgramResult made = runProgram(IMGFILE_PATH, {"mkfs", imagePath()}, dir.path());
+        ASSERT_EQ(made.exitStatus, 0) << made.err;
+        EXPECT_EQ(fileSystemOf(peek({imagePath()}).out), fileSystem);
+        EXPECT_NE(peek({"--json", imagePath()}).out.find("\"fs\":\"" + fileSystem + "\""), std::string::npos);
+        EXPECT_NE(peek({"--summary", imagePath()}).out.find("  " + fileSystem + "  "), std::string::npos);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "file/changed_copy.h"
+#include "fsys/changed_copy.h"
 
 #include <algorithm>
 #include <cerrno>
