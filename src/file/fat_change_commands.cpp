@@ -17,12 +17,10 @@
 #include "fatfs/fat_table.h"
 #include "file/fat_commands.h"
 #include "file/fat_session.h"
+#include "file/host_file.h"
 
 namespace {
 
-// More than the largest DOS disk holds, so a file that reaches it is
-// refused as too large without reading it all.
-constexpr std::size_t kLargestHostFile = 2 * 1024 * 1024;
 constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
 
@@ -43,42 +41,6 @@ fatfs::DosStamp dosStamp(std::time_t when) {
     year = std::min(year, kLastDosYear);
     return {((year - kFirstDosYear) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday,
             (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)};
-}
-
-bool readHostFile(const char* path, std::vector<std::uint8_t>& bytes, std::time_t& modified) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        printFileMessage(Message::FileHostCannotOpen, path, {errno, {}});
-        return false;
-    }
-    struct stat status{};
-    const bool known = ::fstat(fileno(file), &status) == 0;
-    modified = known ? status.st_mtime : std::time(nullptr);
-    if (known && S_ISREG(status.st_mode)) {
-        // Room for the whole file at once (or for the first byte too many).
-        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), kLargestHostFile) + 1);
-    }
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    bool failed = false;
-    while (bytes.size() <= kLargestHostFile) {
-        const std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(length));
-        if (length < chunk.size()) {
-            failed = std::ferror(file) != 0;
-            break;
-        }
-    }
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        printFileMessage(Message::FileHostReadFailed, path, {error, {}});
-        return false;
-    }
-    if (bytes.size() > kLargestHostFile) {
-        printMessage<Message::FileHostTooLarge>(stderr, path, static_cast<int>(kLargestHostFile));
-        return false;
-    }
-    return true;
 }
 
 // The 8.3 form of the place's last name; false, with the refusal printed.
@@ -190,7 +152,7 @@ int runFatPut(const Invocation& invocation) {
     }
     std::vector<std::uint8_t> bytes;
     std::time_t modified = 0;
-    if (!readHostFile(hostPath, bytes, modified)) {
+    if (!readHostFile(hostPath, bytes, &modified)) {
         return kExitFailure;
     }
     fatfs::Volume& volume = session.volume();

@@ -1,5 +1,8 @@
 #include "file/host_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -13,12 +16,21 @@ constexpr std::string_view kStandardInputName = "-";
 
 }  // namespace
 
-bool readHostFile(const char* path, std::vector<std::uint8_t>& bytes) {
+bool readHostFile(const char* path, std::vector<std::uint8_t>& bytes, std::time_t* modified) {
     const bool standardInput = path == kStandardInputName;
     std::FILE* file = standardInput ? stdin : std::fopen(path, "rb");
     if (file == nullptr) {
         printFileMessage(Message::FileHostCannotOpen, path, {errno, {}});
         return false;
+    }
+    struct stat status {};
+    const bool known = ::fstat(::fileno(file), &status) == 0;
+    if (modified != nullptr) {
+        *modified = known ? status.st_mtime : std::time(nullptr);
+    }
+    if (known && S_ISREG(status.st_mode)) {
+        // Room for the whole file at once (or for the first byte too many).
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), kLargestHostFile) + 1);
     }
     std::vector<std::uint8_t> chunk(64 * 1024);
     bool failed = false;
