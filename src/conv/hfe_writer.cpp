@@ -104,12 +104,13 @@ bool writeHfeImage(const DiskModel& disk, int rpm, ByteSink& sink, Refusal& refu
     const std::vector<std::uint8_t> list = encodeHfeTrackList(geometry);
     sink.write(list.data(), list.size());
     const std::size_t blockBytes = hfeCylinderBlocks(geometry.sideBytes) * hfe::kBlockSize;
-    std::vector<std::uint8_t> sides[2];
+    // encodeTrack writes every byte of a side, to its end.
+    std::vector<std::uint8_t> sides[2] = {std::vector<std::uint8_t>(blockBytes / 2),
+                                          std::vector<std::uint8_t>(blockBytes / 2)};
     std::vector<std::uint8_t> blocks(blockBytes);
     for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
         for (int head = 0; head < 2; ++head) {
             const auto index = static_cast<std::size_t>(cylinder * 2 + head);
-            sides[head].assign(blockBytes / 2, 0);
             encodeTrack(disk.tracks[index], layout.tracks[index], layout.fillDensity, sides[head]);
         }
         interleaveSides(sides[0], sides[1], blocks);
