@@ -116,6 +116,27 @@ bool liesWithin(FatSession& session, int inside, int directory) {
     return false;
 }
 
+// Removes the entry found; false, with the refusal printed, when a sector
+// it changes is not on the disk.
+bool removeOrReport(FatSession& session, FatPlace& place) {
+    if (!session.volume().removeEntry(place.parent, place.entry)) {
+        printMessage<Message::FileSectorNotWritable>(stderr);
+        return false;
+    }
+    return true;
+}
+
+// Writes the removals of rm or rmdir and names each path removed.
+int commitRemovals(FatSession& session, const Invocation& invocation) {
+    if (!session.commit()) {
+        return kExitFailure;
+    }
+    for (const char* typed : invocation.operands.subspan(1)) {
+        printMessage<Message::FileRemoveResult>(stdout, typed);
+    }
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runFatPut(const Invocation& invocation) {
@@ -185,18 +206,11 @@ int runFatRemove(const Invocation& invocation) {
             printMessage<Message::FatIsDirectory>(stderr, typed);
             return kExitFailure;
         }
-        if (!session.volume().removeEntry(place.parent, place.entry)) {
-            printMessage<Message::FileSectorNotWritable>(stderr);
+        if (!removeOrReport(session, place)) {
             return kExitFailure;
         }
     }
-    if (!session.commit()) {
-        return kExitFailure;
-    }
-    for (const char* typed : invocation.operands.subspan(1)) {
-        printMessage<Message::FileRemoveResult>(stdout, typed);
-    }
-    return kExitSuccess;
+    return commitRemovals(session, invocation);
 }
 
 int runFatRename(const Invocation& invocation) {
@@ -370,18 +384,11 @@ int runFatRemoveDirectory(const Invocation& invocation) {
             printMessage<Message::FatDirectoryNotEmpty>(stderr, typed);
             return kExitFailure;
         }
-        if (!session.volume().removeEntry(place.parent, place.entry)) {
-            printMessage<Message::FileSectorNotWritable>(stderr);
+        if (!removeOrReport(session, place)) {
             return kExitFailure;
         }
     }
-    if (!session.commit()) {
-        return kExitFailure;
-    }
-    for (const char* typed : invocation.operands.subspan(1)) {
-        printMessage<Message::FileRemoveResult>(stdout, typed);
-    }
-    return kExitSuccess;
+    return commitRemovals(session, invocation);
 }
 
 int runFatMakeFileSystem(const Invocation& invocation) {
