@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 
@@ -36,6 +38,12 @@ const FatCommand* findFatCommand(const char* word) {
 }
 
 bool diskTakesFatCommand(const char* imagePath, std::int32_t disk, bool byShape) {
+    // Only a regular file is an image; the command refuses anything else
+    // itself, and opening a FIFO here would wait for a writer.
+    struct stat status {};
+    if (::stat(imagePath, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
     D88Image image;
     if (!image.openReadOnly(imagePath) || !image.selectDisk(disk)) {
         return false;

@@ -447,3 +447,20 @@ TEST_F(ImgfileChangeTest, KatakanaNamesInEachConsoleCharacterSet) {
 }
 
 }  // namespace
+
+// A FIFO named as the image is refused at once for every command, never
+// opened to wait for a writer.
+TEST(ImgfileImageTest, AnImageThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.d88").string();
+    ASSERT_EQ(runProgram("/usr/bin/mkfifo", {fifo}, dir.path()).exitStatus, 0);
+    for (const char* command : {"ls", "info", "mkfs", "check"}) {
+        SCOPED_TRACE(command);
+        const ProgramResult run =
+            runProgram("/bin/sh", {"-c", "exec timeout 10 \"$0\" \"$1\" \"$2\"", kImgfile, command, fifo}, dir.path(),
+                       "C.UTF-8");
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, fifo + " : D88ファイルが通常のファイルではありません.\n");
+    }
+}
