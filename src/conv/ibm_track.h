@@ -56,10 +56,10 @@ inline constexpr int kCrcBytes = 2;
 inline constexpr std::uint16_t kCrcStart = 0xFFFF;
 
 // values[k][b]: the register after shifting the byte b through a cleared
-// register, then k zero bytes. Row 0 steps one byte; the four rows step
-// four bytes at once (the register is consumed by the first two).
+// register, then k zero bytes. Row 0 steps one byte; the eight rows step
+// eight bytes at once (the register is consumed by the first two).
 struct CrcTable {
-    std::uint16_t values[4][256];
+    std::uint16_t values[8][256];
 };
 
 constexpr CrcTable makeCrcTable() {
@@ -71,7 +71,7 @@ constexpr CrcTable makeCrcTable() {
         }
         table.values[0][index] = crc;
     }
-    for (int row = 1; row < 4; ++row) {
+    for (int row = 1; row < 8; ++row) {
         for (int index = 0; index < 256; ++index) {
             const std::uint16_t before = table.values[row - 1][index];
             table.values[row][index] = static_cast<std::uint16_t>(before << 8 ^ table.values[0][before >> 8]);
@@ -88,10 +88,12 @@ constexpr std::uint16_t crcStep(std::uint16_t crc, std::uint8_t byte) {
 
 constexpr std::uint16_t crcOver(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count) {
     std::size_t at = 0;
-    for (; at + 4 <= count; at += 4) {
-        crc = static_cast<std::uint16_t>(kCrcTable.values[3][(crc >> 8 ^ bytes[at]) & 0xFF] ^
-                                         kCrcTable.values[2][(crc ^ bytes[at + 1]) & 0xFF] ^
-                                         kCrcTable.values[1][bytes[at + 2]] ^ kCrcTable.values[0][bytes[at + 3]]);
+    for (; at + 8 <= count; at += 8) {
+        crc = static_cast<std::uint16_t>(
+            kCrcTable.values[7][(crc >> 8 ^ bytes[at]) & 0xFF] ^ kCrcTable.values[6][(crc ^ bytes[at + 1]) & 0xFF] ^
+            kCrcTable.values[5][bytes[at + 2]] ^ kCrcTable.values[4][bytes[at + 3]] ^
+            kCrcTable.values[3][bytes[at + 4]] ^ kCrcTable.values[2][bytes[at + 5]] ^
+            kCrcTable.values[1][bytes[at + 6]] ^ kCrcTable.values[0][bytes[at + 7]]);
     }
     for (; at < count; ++at) {
         crc = crcStep(crc, bytes[at]);
