@@ -14,6 +14,7 @@ add_library(imgtools_fuzz_bodies STATIC
   ${IMGTOOLS_FUZZ_DIR}/imgpeek_fuzz_body.cpp
   ${IMGTOOLS_FUZZ_DIR}/imgconv_fuzz_body.cpp
   ${IMGTOOLS_FUZZ_DIR}/basic_listing_fuzz_body.cpp
+  ${IMGTOOLS_FUZZ_DIR}/imgfile_fuzz_runs.cpp
   ${IMGTOOLS_FUZZ_DIR}/imgfile_fuzz_body.cpp
   ${IMGTOOLS_FUZZ_DIR}/imgfile_fat12_fuzz_body.cpp
 )

@@ -4,49 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
-#include "captured_output.h"
 #include "common/console_text.h"
 #include "fatfs/layout.h"
 #include "fatfs/volume.h"
 #include "fsys/fat_image_sectors.h"
 #include "file/fat_session.h"
-#include "file/file_command.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
+#include "imgfile_fuzz_runs.h"
 #include "scratch_file.h"
 
 namespace {
-
-enum Violation : int {
-    kFine = 0,
-    kUnknownExitStatus = 1,  // neither 0 nor 1
-    kImageChanged = 2,       // reading must never change the image
-    kGetNotItsSize = 3,      // get gave other than the entry's size
-    kCheckCleanWithLines = 4,
-    kScratchUnusable = 5,
-};
 
 constexpr const char* kPresets[] = {"2hddos", "2dddos", "2dddos6", "2dddos9", "2hcdos", "2hddos144"};
 constexpr std::uint8_t kMissingFlag = 1;
 constexpr std::uint8_t kOtherSizeFlag = 2;
 constexpr std::uint8_t kZeroBpbFlag = 4;
 constexpr std::size_t kHeaderBytes = 4;
-constexpr std::size_t kTrackTable = 0x20;
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::size_t kMostNames = 40;
-
-std::uint32_t readLE32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The header position of a record of the freshly built image (uniform tracks).
-std::size_t recordPosition(const std::vector<std::uint8_t>& image, int trackIndex, int record) {
-    const std::size_t start = readLE32(image, kTrackTable + 4 * static_cast<std::size_t>(trackIndex));
-    const std::size_t length = image[start + 14] | static_cast<std::size_t>(image[start + 15]) << 8;
-    return start + static_cast<std::size_t>(record - 1) * (kRecordHeader + length);
-}
 
 // The freshly built image's sectors, for mkfs to write into.
 class BuiltSectors : public fatfs::DiskSectors {
@@ -61,7 +37,7 @@ public:
     }
     fatfs::DiskShape shape() override { return shape_; }
     std::size_t dataOf(const fatfs::SectorPlace& place) const {
-        return recordPosition(image_, place.cylinder * 2 + place.head, place.record) + kRecordHeader;
+        return recordPosition(image_, place.cylinder * 2 + place.head, place.record - 1) + kRecordHeader;
     }
 
 private:
@@ -113,17 +89,6 @@ bool buildInput(const std::uint8_t* data, std::size_t size, std::vector<std::uin
     return true;
 }
 
-int runImgfile(std::vector<std::string> texts, std::string* standardOutput = nullptr) {
-    std::vector<char*> argv = argumentVector("imgfile", texts);
-    CapturedOutput output;
-    const int status = runFileCommand(static_cast<int>(argv.size()) - 1, argv.data());
-    output.finish();
-    if (standardOutput != nullptr) {
-        *standardOutput = output.standardOutput();
-    }
-    return status;
-}
-
 struct RootName {
     std::string typed;  // as typed at a UTF-8 console
     bool directory = false;
@@ -171,20 +136,8 @@ int runImgfileFat12FuzzInput(const std::uint8_t* data, std::size_t size) {
         return kScratchUnusable;
     }
     const std::string& path = imageFile.path();
-    for (std::vector<std::string> command : {std::vector<std::string>{"ls", "-a", "-l", path},
-                                             std::vector<std::string>{"info", path}}) {
-        const int status = runImgfile(command);
-        if (status != 0 && status != 1) {
-            return kUnknownExitStatus;
-        }
-    }
-    std::string checked;
-    const int checkStatus = runImgfile({"check", path}, &checked);
-    if (checkStatus != 0 && checkStatus != 1) {
-        return kUnknownExitStatus;
-    }
-    if (checkStatus == 0 && std::count(checked.begin(), checked.end(), '\n') != 1) {
-        return kCheckCleanWithLines;
+    if (const int read = readWholeImage(path); read != kFine) {
+        return read;
     }
     for (const RootName& name : rootNames(path)) {
         if (!outputFile.fill(nullptr, 0)) {

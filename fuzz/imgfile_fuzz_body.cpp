@@ -4,50 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
 #include "basicfs/layout.h"
 #include "basicfs/volume.h"
-#include "captured_output.h"
 #include "common/disk_text.h"
-#include "file/file_command.h"
 #include "fsys/basic_image_sectors.h"
 #include "format/image_builder.h"
 #include "format/media_presets.h"
 #include "imgfile_fat12_fuzz_body.h"
+#include "imgfile_fuzz_runs.h"
 #include "scratch_file.h"
 
 namespace {
-
-enum Violation : int {
-    kFine = 0,
-    kUnknownExitStatus = 1,  // neither 0 nor 1
-    kImageChanged = 2,       // reading must never change the image
-    kGetNotWholeSectors = 3, // get --raw gave what is no whole number of sectors
-    kCheckCleanWithLines = 4,
-    kScratchUnusable = 5,
-};
 
 constexpr const char* kPresets[] = {"2dbas", "2ddbas", "2hdbas", "1dbas", "1dbas66", "1ddbas"};
 constexpr std::uint8_t kMissingFlag = 1;
 constexpr std::uint8_t kOtherSizeFlag = 2;
 constexpr std::uint8_t kFat12Flag = 0x80;
 constexpr std::size_t kHeaderBytes = 4;
-constexpr std::size_t kTrackTable = 0x20;
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::size_t kMostGets = 40;
-
-std::uint32_t readLE32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The file position of record `index` (from 0) of a track of the freshly
-// built image, whose records are uniform within a track.
-std::size_t recordPosition(const std::vector<std::uint8_t>& image, int trackIndex, int index) {
-    const std::size_t start = readLE32(image, kTrackTable + 4 * static_cast<std::size_t>(trackIndex));
-    const std::size_t length = image[start + 14] | static_cast<std::size_t>(image[start + 15]) << 8;
-    return start + static_cast<std::size_t>(index) * (kRecordHeader + length);
-}
 
 // The tracks of a layout in the order the sector bytes fill them.
 std::vector<int> trackOrder(const basicfs::Layout& layout) {
@@ -111,17 +86,6 @@ bool buildInput(const std::uint8_t* data, std::size_t size, std::vector<std::uin
     return true;
 }
 
-int runImgfile(std::vector<std::string> texts, std::string* standardOutput = nullptr) {
-    std::vector<char*> argv = argumentVector("imgfile", texts);
-    CapturedOutput output;
-    const int status = runFileCommand(static_cast<int>(argv.size()) - 1, argv.data());
-    output.finish();
-    if (standardOutput != nullptr) {
-        *standardOutput = output.standardOutput();
-    }
-    return status;
-}
-
 // The names of the live entries, as typed at a UTF-8 console.
 std::vector<std::string> listedNames(const std::string& path) {
     std::vector<std::string> names;
@@ -159,20 +123,8 @@ int runImgfileFuzzInput(const std::uint8_t* data, std::size_t size) {
         return kScratchUnusable;
     }
     const std::string& path = imageFile.path();
-    for (std::vector<std::string> command : {std::vector<std::string>{"ls", "-a", "-l", path},
-                                             std::vector<std::string>{"info", path}}) {
-        const int status = runImgfile(command);
-        if (status != 0 && status != 1) {
-            return kUnknownExitStatus;
-        }
-    }
-    std::string checked;
-    const int checkStatus = runImgfile({"check", path}, &checked);
-    if (checkStatus != 0 && checkStatus != 1) {
-        return kUnknownExitStatus;
-    }
-    if (checkStatus == 0 && std::count(checked.begin(), checked.end(), '\n') != 1) {
-        return kCheckCleanWithLines;
+    if (const int read = readWholeImage(path); read != kFine) {
+        return read;
     }
     for (const std::string& name : listedNames(path)) {
         if (!outputFile.fill(nullptr, 0)) {
