@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
-#include "captured_output.h"
-#include "file/file_command.h"
+#include "imgfile_cuts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -22,20 +19,6 @@ const char* const kNames[] = {"A.BIN", "SUB/B.TXT", "EMPTY", "LAST.DAT"};
 // sector, the two FATs and the root directory are the first 11 sectors.
 constexpr std::size_t kSystemAreaEnd = 0x2B0 + 11 * 1040;
 constexpr std::size_t kStride = 4093;
-
-struct InProcessRun {
-    int status;
-    Bytes output;
-};
-
-InProcessRun runInProcess(std::vector<std::string> texts, const std::filesystem::path& output) {
-    std::filesystem::remove(output);
-    std::vector<char*> argv = argumentVector("imgfile", texts);
-    CapturedOutput captured;
-    const int status = runFileCommand(static_cast<int>(argv.size()) - 1, argv.data());
-    captured.finish();
-    return {status, std::filesystem::exists(output) ? readFileBytes(output) : Bytes{}};
-}
 
 TEST(ImgfileFat12TruncationTest, ACutDiskIsReadOrRefusedNeverMisread) {
     TempDir dir;
@@ -57,47 +40,20 @@ TEST(ImgfileFat12TruncationTest, ACutDiskIsReadOrRefusedNeverMisread) {
     // One file near the disk's end: its clusters lie in the last tracks.
     writeFileBytes(host, Bytes(1200000, 0x5A));
     ASSERT_EQ(runInProcess({"put", whole.string(), host.string(), "LAST.DAT"}, out).status, 0);
-    const Bytes image = readFileBytes(whole);
-    std::map<std::string, Bytes> expected;
-    for (const char* name : kNames) {
-        const InProcessRun run = runInProcess({"get", whole.string(), name, out.string()}, out);
-        ASSERT_EQ(run.status, 0) << name;
-        expected[name] = run.output;
-    }
-
+    const std::size_t imageLength = std::filesystem::file_size(whole);
     std::vector<std::size_t> cuts;
-    for (std::size_t length = 0; length < image.size(); length += kStride) {
+    for (std::size_t length = 0; length < imageLength; length += kStride) {
         cuts.push_back(length);
     }
     for (std::size_t length = 0x2B0; length < kSystemAreaEnd; length += 97) {
         cuts.push_back(length);
     }
-    const std::filesystem::path cutPath = dir.file("cut.d88");
-    int refusedGets = 0;
-    for (const std::size_t length : cuts) {
-        const Bytes cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length));
-        writeFileBytes(cutPath, cut);
-        for (const char* command : {"ls", "check", "info"}) {
-            const InProcessRun run = runInProcess({command, cutPath.string()}, out);
-            EXPECT_TRUE(run.status == 0 || run.status == 1) << command << " at " << length;
-        }
-        for (const char* name : kNames) {
-            const InProcessRun run = runInProcess({"get", cutPath.string(), name, out.string()}, out);
-            ASSERT_TRUE(run.status == 0 || run.status == 1) << name << " at " << length;
-            if (run.status == 0) {
-                EXPECT_EQ(run.output, expected[name]) << name << " at " << length;
-            } else {
-                EXPECT_TRUE(run.output.empty()) << name << " at " << length;
-                ++refusedGets;
-            }
-        }
-        EXPECT_EQ(readFileBytes(cutPath), cut) << length;
-    }
+    const int refusedGets = sweepImgfileCuts(dir, whole, {std::begin(kNames), std::end(kNames)}, {}, cuts);
     // Every cut before the system area's end refuses every file, and every
     // cut before the disk's end refuses LAST.DAT.
     const int systemCuts = static_cast<int>(kSystemAreaEnd / kStride + 1 + (kSystemAreaEnd - 0x2B0) / 97);
     EXPECT_GE(refusedGets, 4 * systemCuts);
-    const InProcessRun last = runInProcess({"get", cutPath.string(), "LAST.DAT", out.string()}, out);
+    const InProcessRun last = runInProcess({"get", dir.file("cut.d88").string(), "LAST.DAT", out.string()}, out);
     EXPECT_EQ(last.status, 1);
 }
 

@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
-#include "captured_output.h"
-#include "file/file_command.h"
+#include "imgfile_cuts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -22,20 +19,6 @@ const char* const kNames[] = {"HELLO.TXT", "SAMPLE.BAS", "GAME.BIN", "FULL.DAT",
 constexpr std::size_t kSystemTrackStart = 0x2B0 + 37 * 16 * 272;
 constexpr std::size_t kStride = 1021;
 
-struct InProcessRun {
-    int status;
-    Bytes output;
-};
-
-InProcessRun runInProcess(std::vector<std::string> texts, const std::filesystem::path& output) {
-    std::filesystem::remove(output);
-    std::vector<char*> argv = argumentVector("imgfile", texts);
-    CapturedOutput captured;
-    const int status = runFileCommand(static_cast<int>(argv.size()) - 1, argv.data());
-    captured.finish();
-    return {status, std::filesystem::exists(output) ? readFileBytes(output) : Bytes{}};
-}
-
 TEST(ImgfileTruncationTest, ACutImageIsReadOrRefusedNeverMisread) {
     TempDir dir;
     const std::filesystem::path whole = dir.file("whole.d88");
@@ -43,43 +26,15 @@ TEST(ImgfileTruncationTest, ACutImageIsReadOrRefusedNeverMisread) {
     ASSERT_EQ(runProgram("/bin/sh", {"-c", "gzip -dc \"$0\" > \"$1\"", fixture.string(), whole.string()}, dir.path())
                   .exitStatus,
               0);
-    const Bytes image = readFileBytes(whole);
-    const std::filesystem::path out = dir.file("out");
-    std::map<std::string, Bytes> expected;
-    for (const char* name : kNames) {
-        const InProcessRun run = runInProcess({"get", "--raw", whole.string(), name, out.string()}, out);
-        ASSERT_EQ(run.status, 0) << name;
-        expected[name] = run.output;
-    }
-
+    const std::size_t imageLength = std::filesystem::file_size(whole);
     std::vector<std::size_t> cuts;
-    for (std::size_t length = 0; length < image.size(); length += kStride) {
+    for (std::size_t length = 0; length < imageLength; length += kStride) {
         cuts.push_back(length);
     }
     for (std::size_t length = kSystemTrackStart; length < kSystemTrackStart + 16 * 272; length += 67) {
         cuts.push_back(length);
     }
-    const std::filesystem::path cutPath = dir.file("cut.d88");
-    int refusedGets = 0;
-    for (const std::size_t length : cuts) {
-        const Bytes cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length));
-        writeFileBytes(cutPath, cut);
-        for (const char* command : {"ls", "check", "info"}) {
-            const InProcessRun run = runInProcess({command, cutPath.string()}, out);
-            EXPECT_TRUE(run.status == 0 || run.status == 1) << command << " at " << length;
-        }
-        for (const char* name : kNames) {
-            const InProcessRun run = runInProcess({"get", "--raw", cutPath.string(), name, out.string()}, out);
-            ASSERT_TRUE(run.status == 0 || run.status == 1) << name << " at " << length;
-            if (run.status == 0) {
-                EXPECT_EQ(run.output, expected[name]) << name << " at " << length;
-            } else {
-                EXPECT_TRUE(run.output.empty()) << name << " at " << length;
-                ++refusedGets;
-            }
-        }
-        EXPECT_EQ(readFileBytes(cutPath), cut) << length;
-    }
+    const int refusedGets = sweepImgfileCuts(dir, whole, {std::begin(kNames), std::end(kNames)}, {"--raw"}, cuts);
     // The cuts before the system track's end refuse every file.
     EXPECT_GT(refusedGets, 5 * static_cast<int>(kSystemTrackStart / kStride));
 }
