@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kLargestSizeCode = 7;  // 16 KiB
-
 // The track index of C/H; -1 outside the track table.
 int trackIndexOf(int cylinder, int head) {
     if (cylinder < 0 || head < 0 || head > 1 || cylinder > d88::kLastTrackIndex / 2) {
@@ -21,7 +19,7 @@ int trackIndexOf(int cylinder, int head) {
 }
 
 std::int64_t nominalLength(const RecordHeader& record) {
-    if (record.id.sizeCode > kLargestSizeCode) {
+    if (record.id.sizeCode > D88Sectors::kLargestSizeCode) {
         return -1;
     }
     const std::int64_t length = std::int64_t{128} << record.id.sizeCode;

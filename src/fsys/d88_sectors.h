@@ -15,6 +15,9 @@
 
 class D88Sectors {
 public:
+    // The largest size code a file system's sector may have (16 KiB).
+    static constexpr int kLargestSizeCode = 7;
+
     enum class State {
         Present,
         Missing,    // no sector with that identity on its track, no such track, or data the disk does not hold

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kLargestSizeCode = 7;  // 16 KiB
-
 fatfs::SectorState stateOf(D88Sectors::State state) {
     switch (state) {
         case D88Sectors::State::Present:
@@ -33,7 +31,7 @@ bool FatImageSectors::write(const fatfs::SectorPlace& place, std::span<const std
 fatfs::DiskShape FatImageSectors::shape() {
     fatfs::DiskShape shape;
     RecordHeader record;
-    if (!sectors_.firstRecord(0, 0, record) || record.id.sizeCode > kLargestSizeCode) {
+    if (!sectors_.firstRecord(0, 0, record) || record.id.sizeCode > D88Sectors::kLargestSizeCode) {
         return shape;
     }
     shape.sectorsPerTrack = record.count;
