@@ -27,16 +27,31 @@ struct RecordHeaderFields {
 
 using RecordHeaderBytes = std::array<std::uint8_t, SectorRecord::headerSize>;
 
+// Each field read where it lies in a stored header, for readers that need
+// only some of them; decodeRecordHeader reads them all.
+inline SectorId recordId(const std::uint8_t* header) {
+    return {header[SectorRecord::cylinderOffset], header[SectorRecord::headOffset],
+            header[SectorRecord::sectorNumberOffset], header[SectorRecord::sizeCodeOffset]};
+}
+inline std::uint16_t recordSectorCount(const std::uint8_t* header) {
+    return readLE16(header + SectorRecord::sectorCountOffset);
+}
+inline std::uint8_t recordDensity(const std::uint8_t* header) { return header[SectorRecord::densityOffset]; }
+inline std::uint8_t recordDeletedMark(const std::uint8_t* header) { return header[SectorRecord::deletedMarkOffset]; }
+inline std::uint8_t recordStatus(const std::uint8_t* header) { return header[SectorRecord::statusOffset]; }
+inline std::uint16_t recordDataLength(const std::uint8_t* header) {
+    return readLE16(header + SectorRecord::dataLengthOffset);
+}
+
 inline RecordHeaderFields decodeRecordHeader(std::span<const std::uint8_t, SectorRecord::headerSize> bytes) {
     RecordHeaderFields fields;
-    fields.id = {bytes[SectorRecord::cylinderOffset], bytes[SectorRecord::headOffset],
-                 bytes[SectorRecord::sectorNumberOffset], bytes[SectorRecord::sizeCodeOffset]};
-    fields.sectorCount = readLE16(bytes.data() + SectorRecord::sectorCountOffset);
-    fields.density = bytes[SectorRecord::densityOffset];
-    fields.deletedMark = bytes[SectorRecord::deletedMarkOffset];
-    fields.status = bytes[SectorRecord::statusOffset];
+    fields.id = recordId(bytes.data());
+    fields.sectorCount = recordSectorCount(bytes.data());
+    fields.density = recordDensity(bytes.data());
+    fields.deletedMark = recordDeletedMark(bytes.data());
+    fields.status = recordStatus(bytes.data());
     std::copy_n(bytes.begin() + SectorRecord::reservedOffset, fields.reserved.size(), fields.reserved.begin());
-    fields.dataLength = readLE16(bytes.data() + SectorRecord::dataLengthOffset);
+    fields.dataLength = recordDataLength(bytes.data());
     return fields;
 }
 

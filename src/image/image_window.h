@@ -55,6 +55,9 @@ public:
         return viewAfterLoad(position, length);
     }
 
+    // A hint that the bytes at the position will soon be viewed.
+    void prefetch(std::int64_t position) const { mapping_.prefetch(position); }
+
     // Whether bytes read from the mapping were gone: the file was cut shorter
     // since it was opened. Such bytes read as 0.
     bool mappingFaulted() const { return mapping_.faulted(); }

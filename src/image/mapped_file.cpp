@@ -95,6 +95,7 @@ bool MappedFile::map(int descriptor) {
     base_ = static_cast<const std::uint8_t*>(mapped);
     length_ = length;
     slot_ = free;
+    faulted_ = &slot.faulted;
     return true;
 }
 
@@ -110,9 +111,8 @@ void MappedFile::unmap() {
     base_ = nullptr;
     length_ = 0;
     slot_ = -1;
+    faulted_ = nullptr;
 }
-
-bool MappedFile::faulted() const { return slot_ >= 0 && slots[static_cast<std::size_t>(slot_)].faulted.load(); }
 
 bool MappedFile::shrunk() const {
     if (base_ == nullptr) {

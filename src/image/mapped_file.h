@@ -11,6 +11,7 @@
 // read may have come from past the new end.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,8 +38,17 @@ public:
         return base_ + position;
     }
 
+    // Asks the processor to start loading the byte at the position, if the
+    // mapping holds it; a hint with no effect on what is read, and harmless
+    // on a page that is gone.
+    void prefetch(std::int64_t position) const {
+        if (base_ != nullptr && position >= 0 && static_cast<std::uint64_t>(position) < length_) {
+            __builtin_prefetch(base_ + position);
+        }
+    }
+
     // Whether a page of the mapping was gone when it was read.
-    bool faulted() const;
+    bool faulted() const { return faulted_ != nullptr && faulted_->load(std::memory_order_relaxed); }
     // Whether the file is now shorter than the mapping, or a page was gone:
     // bytes past the new end within its last page read as 0 without a
     // fault, so a reader asks this once its work is done.
@@ -49,4 +59,5 @@ private:
     const std::uint8_t* base_ = nullptr;
     std::uint64_t length_ = 0;
     int slot_ = -1;  // in the table the fault handler reads
+    const std::atomic<bool>* faulted_ = nullptr;  // the slot's mark, set by the handler
 };

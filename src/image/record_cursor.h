@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "d88/d88_format.h"
 #include "d88/record_header.h"
@@ -42,6 +41,11 @@ public:
     ImageWindow& window() const { return window_; }
 
 private:
+    // The records of a track mostly follow one another at one stride, so
+    // the header that many strides ahead is asked for now, and a walk that
+    // leaps through a large file finds it loaded when it gets there instead
+    // of waiting on each header in turn. A hint only: nothing is read.
+    static constexpr std::int64_t kPrefetchAhead = 32;
     ImageWindow& window_;
     std::int64_t position_;
 };
@@ -49,15 +53,13 @@ private:
 // The 16 header bytes of the record at a file position, as the one decoder
 // reads them.
 inline void decodeRecordHeader(const std::uint8_t* bytes, std::int64_t position, RecordHeader& header) {
-    constexpr std::size_t kSize = d88::SectorRecord::headerSize;
-    const d88::RecordHeaderFields fields = d88::decodeRecordHeader(std::span<const std::uint8_t, kSize>(bytes, kSize));
     header.position = position;
-    header.id = fields.id;
-    header.count = fields.sectorCount;
-    header.dataLength = fields.dataLength;
-    header.density = fields.density;
-    header.deletedMark = fields.deletedMark;
-    header.status = fields.status;
+    header.id = d88::recordId(bytes);
+    header.count = d88::recordSectorCount(bytes);
+    header.dataLength = d88::recordDataLength(bytes);
+    header.density = d88::recordDensity(bytes);
+    header.deletedMark = d88::recordDeletedMark(bytes);
+    header.status = d88::recordStatus(bytes);
 }
 
 // Reads the header at a file position; false when the file does not hold it
@@ -128,5 +130,6 @@ inline bool RecordCursor::next(RecordHeader& header) {
         return false;
     }
     position_ = header.end();
+    window_.prefetch(position_ + (position_ - header.position) * kPrefetchAhead);
     return true;
 }

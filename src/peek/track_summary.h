@@ -50,22 +50,39 @@ struct RecordsSummary {
     int highestCylinder = 0;
     int lowestHead = 0;
     int highestHead = 0;
-    bool outsideDisk = false;     // a record's data not wholly inside its disk's data area
-    bool cutByEndOfFile = false;  // the file ends inside a record
     std::int64_t singleDensityRecords = 0;
     std::int64_t deletedRecords = 0;  // records with a deleted data address mark
     std::int64_t statusRecords = 0;   // records with a controller status other than 0
-    std::uint64_t lastKey = 0;    // the last record's identity, count and length
+    // A walk's records lie one after another, so its first record's data
+    // begins lowest and its last record's ends highest.
+    std::int64_t firstDataPosition = 0;
+    std::int64_t lastEnd = 0;
 
     struct Bounds {
         DiskDataArea area;  // where imgpoke may write sector data
         std::int64_t fileLength;
     };
-    void add(const RecordHeader& record, const Bounds& bounds);
+    // Called for every record of every track walked, so it is inline and
+    // keeps to a few fields when the record repeats an earlier one.
+    void add(const RecordHeader& record);
+    // Whether a record's data leaves its disk's data area.
+    bool outsideDisk(const Bounds& bounds) const {
+        return records > 0 && !bounds.area.holds(firstDataPosition, lastEnd - firstDataPosition);
+    }
+    // Whether the file ends inside a record.
+    bool cutByEndOfFile(const Bounds& bounds) const { return records > 0 && lastEnd > bounds.fileLength; }
 
 private:
-    void addRepeat(const RecordHeader& record, const Bounds& bounds);
-    void addMarks(const RecordHeader& record, const Bounds& bounds);
+    // The last identity, count and length summarised for each sector number.
+    // A record whose own are there changes only what depends on its place
+    // and its marks: no extremes, size codes or lengths, and the order is
+    // not rising, since its sector number came before. Long runs of alike
+    // records, and records that cycle through a few sector numbers, take
+    // this path.
+    std::array<std::uint64_t, 256> keyBySectorNumber_{};
+    std::bitset<256> keyKept_;
+
+    void addNew(const RecordHeader& record, std::uint64_t key);
     static bool nominalLength(const RecordHeader& record);
     static std::uint64_t headerKey(const RecordHeader& record);
 };
@@ -83,63 +100,21 @@ inline std::uint64_t RecordsSummary::headerKey(const RecordHeader& record) {
            static_cast<std::uint64_t>(record.dataLength);
 }
 
-// Called for every record of every track walked, so it updates in place
-// and is inline.
-inline void RecordsSummary::add(const RecordHeader& record, const Bounds& bounds) {
-    // A record that repeats the previous one's identity, count and length
-    // changes only what depends on its place: the fast path for long runs
-    // of alike records.
+inline void RecordsSummary::add(const RecordHeader& record) {
     const std::uint64_t key = headerKey(record);
-    if (records > 0 && key == lastKey) {
-        addRepeat(record, bounds);
-        return;
-    }
-    lastKey = key;
-    const int sectorNumber = record.id.sectorNumber;
-    const int cylinder = record.id.cylinder;
-    const int head = record.id.head;
-    if (records == 0) {
-        lowestSectorNumber = highestSectorNumber = firstSectorNumber = sectorNumber;
-        lowestCylinder = highestCylinder = cylinder;
-        lowestHead = highestHead = head;
-        firstCount = record.count;
+    const std::uint8_t sectorNumber = record.id.sectorNumber;
+    if (keyKept_[sectorNumber] && keyBySectorNumber_[sectorNumber] == key) {
+        rising = false;
     } else {
-        rising &= lastSectorNumber < sectorNumber;
-        lowestSectorNumber = std::min(lowestSectorNumber, sectorNumber);
-        highestSectorNumber = std::max(highestSectorNumber, sectorNumber);
-        lowestCylinder = std::min(lowestCylinder, cylinder);
-        highestCylinder = std::max(highestCylinder, cylinder);
-        lowestHead = std::min(lowestHead, head);
-        highestHead = std::max(highestHead, head);
-        countsEqual &= record.count == firstCount;
+        addNew(record, key);
     }
     if (records < kStoredOrderShown) {
         storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
     }
-    lastSectorNumber = sectorNumber;
-    sizeCodes[record.id.sizeCode] = true;
-    dataLengths.add(record.dataLength);
-    // Flags that, once set, stay set: combined without branches.
-    lengthDisagrees |= !nominalLength(record);
-    addMarks(record, bounds);
-}
-
-// A record with the previous one's identity, count and length.
-inline void RecordsSummary::addRepeat(const RecordHeader& record, const Bounds& bounds) {
-    rising = false;
-    if (records < kStoredOrderShown) {
-        storedOrder[static_cast<std::size_t>(records)] = record.id.sectorNumber;
-    }
-    addMarks(record, bounds);
-}
-
-// What every record adds, whether or not it repeats the previous one.
-inline void RecordsSummary::addMarks(const RecordHeader& record, const Bounds& bounds) {
-    outsideDisk |= !bounds.area.holds(record.dataPosition(), record.dataLength);
-    cutByEndOfFile |= record.end() > bounds.fileLength;
     singleDensityRecords += record.density == d88::kDensitySingle ? 1 : 0;
     deletedRecords += record.deletedMark != 0 ? 1 : 0;
     statusRecords += record.status != 0 ? 1 : 0;
+    lastEnd = record.end();
     ++records;
 }
 
@@ -187,4 +162,5 @@ RecordsSummary::Bounds summaryBounds(const D88Image& image);
 TrackSummary summarizeTrack(D88Image& image, std::int32_t trackIndex, const RecordsSummary::Bounds& bounds);
 
 // The summary as it stands after a walk that ended with `end`.
-TrackSummary judgeTrack(const RecordsSummary& records, TrackWalkEnd end, std::int32_t trackIndex);
+TrackSummary judgeTrack(const RecordsSummary& records, TrackWalkEnd end, std::int32_t trackIndex,
+                        const RecordsSummary::Bounds& bounds);

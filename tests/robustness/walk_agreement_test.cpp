@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct PlainRecord {
     std::size_t offset;
     int c, h, r, n;
     std::size_t dataLength;
+    std::uint32_t count;
+    int density, deletedMark, status;
 };
 
 enum class PlainEnd { CountZero, Counted, EndOfFile, Cap };
@@ -57,12 +61,65 @@ PlainWalk walkPlainly(const Bytes& file, std::size_t start) {
             walk.end = PlainEnd::CountZero;
             return walk;
         }
-        walk.records.push_back({at, file[at], file[at + 1], file[at + 2], file[at + 3], le16(file, at + 14)});
+        walk.records.push_back({at, file[at], file[at + 1], file[at + 2], file[at + 3], le16(file, at + 14), count,
+                                file[at + 6], file[at + 7], file[at + 8]});
         if (position + 1 == count) {
             walk.end = PlainEnd::Counted;
             return walk;
         }
         at += 16 + le16(file, at + 14);
+    }
+}
+
+// What the listing says of a track's records, worked out here from the
+// plain walk and compared with the listing's summary.
+void expectSummaryOfPlainWalk(const PlainWalk& walk, const TrackSummary& summary, std::int32_t index,
+                              const RecordsSummary::Bounds& bounds, std::size_t fileSize) {
+    const RecordsSummary& walked = summary.walked;
+    const std::vector<PlainRecord>& records = walk.records;
+    bool outOfOrder = false, cylinderDiffers = false, headDiffers = false, lengthDisagrees = false;
+    bool outsideDisk = false, cut = walk.end == PlainEnd::EndOfFile, countDisagrees = walk.end == PlainEnd::CountZero;
+    std::int64_t single = 0, deleted = 0, status = 0;
+    std::bitset<256> sizeCodes;
+    std::set<std::int32_t> lengths;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PlainRecord& record = records[i];
+        outOfOrder |= i > 0 && record.r <= records[i - 1].r;
+        cylinderDiffers |= record.c != index / 2;
+        headDiffers |= record.h != index % 2;
+        lengthDisagrees |= !(record.n <= 20 && record.dataLength == (std::size_t{128} << record.n));
+        const auto dataStart = static_cast<std::int64_t>(record.offset + 16);
+        const auto dataEnd = dataStart + static_cast<std::int64_t>(record.dataLength);
+        outsideDisk |= dataStart < bounds.area.start || dataEnd > bounds.area.end;
+        cut |= static_cast<std::size_t>(dataEnd) > fileSize;
+        countDisagrees |= record.count != records.size();
+        single += record.density == 0x40;
+        deleted += record.deletedMark != 0;
+        status += record.status != 0;
+        sizeCodes[static_cast<std::size_t>(record.n)] = true;
+        lengths.insert(static_cast<std::int32_t>(record.dataLength));
+    }
+    EXPECT_EQ(summary.outOfOrder, outOfOrder);
+    EXPECT_EQ(summary.cylinderDiffers, cylinderDiffers);
+    EXPECT_EQ(summary.headDiffers, headDiffers);
+    EXPECT_EQ(summary.lengthDisagrees, lengthDisagrees);
+    EXPECT_EQ(summary.outsideDisk, outsideDisk);
+    EXPECT_EQ(summary.cutByEndOfFile, cut);
+    EXPECT_EQ(summary.countDisagrees, countDisagrees);
+    EXPECT_EQ(walked.singleDensityRecords, single);
+    EXPECT_EQ(walked.deletedRecords, deleted);
+    EXPECT_EQ(walked.statusRecords, status);
+    EXPECT_EQ(walked.sizeCodes, sizeCodes);
+    // The smallest lengths, as many as the listing keeps.
+    const std::vector<std::int32_t> smallest(lengths.begin(),
+                                             std::next(lengths.begin(), static_cast<std::ptrdiff_t>(std::min(
+                                                                            lengths.size(), SmallestValues::kKept))));
+    EXPECT_EQ(std::vector<std::int32_t>(walked.dataLengths.values.begin(),
+                                        walked.dataLengths.values.begin() +
+                                            static_cast<std::ptrdiff_t>(walked.dataLengths.size)),
+              smallest);
+    for (std::size_t i = 0; i < std::min<std::size_t>(records.size(), RecordsSummary::kStoredOrderShown); ++i) {
+        EXPECT_EQ(walked.storedOrder[i], records[i].r) << "stored order at " << i;
     }
 }
 
@@ -90,13 +147,8 @@ void checkImage(const Bytes& file, const std::string& label) {
             const PlainWalk walk = walkPlainly(file, start);
             const TrackSummary summary = summarizeTrack(image, index, bounds);
             ASSERT_EQ(summary.walked.records, static_cast<std::int64_t>(walk.records.size()));
-            if (walk.end == PlainEnd::CountZero) {
-                EXPECT_TRUE(summary.countDisagrees);
-            }
-            if (walk.end == PlainEnd::EndOfFile) {
-                EXPECT_TRUE(summary.cutByEndOfFile);
-            }
             EXPECT_EQ(summary.capped, walk.end == PlainEnd::Cap);
+            expectSummaryOfPlainWalk(walk, summary, index, bounds, file.size());
             if (!walk.records.empty()) {
                 const auto [low, high] = std::minmax_element(
                     walk.records.begin(), walk.records.end(),
@@ -187,7 +239,11 @@ Bytes chainOfRepeatedRecords(std::uint32_t seed, std::size_t records) {
         FixtureRecord record;
         record.cylinder = static_cast<std::uint8_t>(pick(2));
         record.sectorNumber = static_cast<std::uint8_t>(1 + pick(3));
-        record.sizeCode = 1;
+        record.head = static_cast<std::uint8_t>(pick(8) == 0 ? 1 : 0);
+        record.sizeCode = static_cast<std::uint8_t>(pick(4) == 0 ? 2 : 1);
+        record.density = pick(6) == 0 ? 0x40 : 0;
+        record.deletedMark = pick(7) == 0 ? 0x10 : 0;
+        record.status = pick(9) == 0 ? 0xA0 : 0;
         record.count = chain.size() > records * 9 / 10 && pick(8) == 0 ? 0 : counts[pick(10)];
         record.dataLength = lengths[pick(5)];
         record.fill = static_cast<std::uint8_t>(pick(256));
