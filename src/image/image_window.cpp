@@ -12,7 +12,7 @@ void ImageWindow::attach(std::FILE* file, bool writable) {
     file_ = file;
     mapping_.unmap();
     if (file != nullptr) {
-        mapping_.map(::fileno(file));
+        mapping_.map(::fileno(file), writable);
     }
     reachesEnd_ = false;
     writable_ = writable;
@@ -88,18 +88,27 @@ std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, st
 
 // Stretches are written from the window's final bytes, so one that overlaps
 // another or comes out of order still writes what the file should hold.
+// A file cut shorter under the mapping drops what was copied past its new
+// end without a fault: that is a failed write too.
 bool ImageWindow::flush() {
     for (const Stretch& stretch : changed_) {
         failed_ = failed_ || !writeAt(start_ + static_cast<std::int64_t>(stretch.begin), bytes_.data() + stretch.begin,
                                       stretch.end - stretch.begin);
     }
+    if (!changed_.empty() && mapping_.shrunk()) {
+        failed_ = true;
+    }
     changed_.clear();
     return !failed_;
 }
 
-// One positioned write a stretch: the stream is unbuffered and every read
+// A stretch the file already holds is copied into its mapping; another
+// takes one positioned write: the stream is unbuffered and every read
 // positions itself, so the file offset it leaves does not matter.
 bool ImageWindow::writeAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
+    if (mapping_.write(position, bytes, count)) {
+        return !mapping_.faulted();
+    }
     const int descriptor = ::fileno(file_);
     while (count > 0) {
         const ssize_t wrote = ::pwrite(descriptor, bytes, count, static_cast<off_t>(position));

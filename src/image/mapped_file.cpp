@@ -20,6 +20,7 @@ struct Slot {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};  // 0: the slot is free
     std::atomic<bool> faulted{false};
+    std::atomic<bool> writable{false};  // the pages put in place must take writes
 };
 
 std::array<Slot, kSlots> slots;
@@ -39,7 +40,8 @@ void onBusError(int signal, siginfo_t* info, void* context) {
         }
         const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
         const std::uintptr_t from = address - address % page;
-        if (::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+        const int protection = slot.writable.load() ? PROT_READ | PROT_WRITE : PROT_READ;
+        if (::mmap(reinterpret_cast<void*>(from), end - from, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
                    0) != MAP_FAILED) {
             slot.faulted.store(true);
             return;
@@ -67,7 +69,7 @@ void installHandler() {
 
 }  // namespace
 
-bool MappedFile::map(int descriptor) {
+bool MappedFile::map(int descriptor, bool writable) {
     unmap();
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
@@ -82,18 +84,26 @@ bool MappedFile::map(int descriptor) {
         return false;
     }
     const auto length = static_cast<std::size_t>(status.st_size);
-    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor, 0);
+    // A descriptor open for reading only cannot be mapped for writing; it
+    // is then mapped for reading, and writes go through the descriptor.
+    void* mapped = writable ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0) : MAP_FAILED;
+    writable = mapped != MAP_FAILED;
+    if (mapped == MAP_FAILED) {
+        mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor, 0);
+    }
     if (mapped == MAP_FAILED) {
         return false;
     }
     installHandler();
     Slot& slot = slots[static_cast<std::size_t>(free)];
     slot.faulted.store(false);
+    slot.writable.store(writable);
     slot.begin.store(reinterpret_cast<std::uintptr_t>(mapped));
     slot.end.store(reinterpret_cast<std::uintptr_t>(mapped) + length);
     descriptor_ = descriptor;
-    base_ = static_cast<const std::uint8_t*>(mapped);
+    base_ = static_cast<std::uint8_t*>(mapped);
     length_ = length;
+    writable_ = writable;
     slot_ = free;
     faulted_ = &slot.faulted;
     return true;
@@ -106,10 +116,11 @@ void MappedFile::unmap() {
     Slot& slot = slots[static_cast<std::size_t>(slot_)];
     slot.end.store(0);
     slot.begin.store(0);
-    ::munmap(const_cast<std::uint8_t*>(base_), static_cast<std::size_t>(length_));
+    ::munmap(base_, static_cast<std::size_t>(length_));
     descriptor_ = -1;
     base_ = nullptr;
     length_ = 0;
+    writable_ = false;
     slot_ = -1;
     faulted_ = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "image/d88_image.h"
@@ -35,7 +36,7 @@ TEST(MappedFileTest, PagesGoneUnderTheMappingReadAsZeroAndAreReported) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
     MappedFile mapping;
-    ASSERT_TRUE(mapping.map(descriptor));
+    ASSERT_TRUE(mapping.map(descriptor, false));
     EXPECT_EQ(*mapping.bytes(40000, 16), 0x5A);
     EXPECT_FALSE(mapping.shrunk());
     EXPECT_EQ(mapping.bytes(64 * 1024 - 15, 16), nullptr);
@@ -47,6 +48,73 @@ TEST(MappedFileTest, PagesGoneUnderTheMappingReadAsZeroAndAreReported) {
     EXPECT_TRUE(mapping.faulted());
     EXPECT_EQ(*mapping.bytes(100, 1), 0x5A);
     ::close(descriptor);
+}
+
+TEST(MappedFileTest, WritesReachTheFileOnlyWhereItHoldsThem) {
+    TempDir dir;
+    const auto path = dir.file("bytes.bin");
+    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
+    const std::uint8_t written[5] = {1, 2, 3, 4, 5};
+    {
+        const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        MappedFile mapping;
+        ASSERT_TRUE(mapping.map(descriptor, true));
+        EXPECT_TRUE(mapping.write(1000, written, sizeof written));
+        EXPECT_FALSE(mapping.write(64 * 1024 - 2, written, sizeof written));  // would pass the end
+        EXPECT_FALSE(mapping.faulted());
+        ::close(descriptor);
+    }
+    {
+        // A descriptor open for reading only is mapped for reading only.
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        MappedFile mapping;
+        ASSERT_TRUE(mapping.map(descriptor, true));
+        EXPECT_FALSE(mapping.write(2000, written, sizeof written));
+        EXPECT_EQ(*mapping.bytes(1002, 1), 3);
+        ::close(descriptor);
+    }
+    const Bytes after = readFileBytes(path);
+    ASSERT_EQ(after.size(), 64u * 1024);
+    EXPECT_TRUE(std::equal(std::begin(written), std::end(written), after.begin() + 1000));
+    EXPECT_EQ(after[999], 0x5A);
+    EXPECT_EQ(after[1005], 0x5A);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0x5A), 64 * 1024 - 5);
+}
+
+TEST(MappedFileTest, AWriteToAPageGoneIsReportedNotAFault) {
+    TempDir dir;
+    const auto path = dir.file("bytes.bin");
+    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    MappedFile mapping;
+    ASSERT_TRUE(mapping.map(descriptor, true));
+    ASSERT_EQ(::truncate(path.c_str(), 10000), 0);
+    const std::uint8_t written[3] = {7, 7, 7};
+    EXPECT_TRUE(mapping.write(40000, written, sizeof written));
+    EXPECT_TRUE(mapping.faulted());
+    EXPECT_EQ(std::filesystem::file_size(path), 10000u);
+    ::close(descriptor);
+}
+
+// The file is cut inside the data of the sector a run writes, on its last
+// page: the copy past the new end is lost without a fault, and the run
+// says its write failed.
+TEST(MappedFileTest, AFileCutShorterUnderARunsWriteIsAWriteFailure) {
+    TempDir dir;
+    const auto path = dir.file("image.d88");
+    const FixtureImage fixture = buildFixtureImage({uniformDisk(4, 16, 1, true)});
+    writeFileBytes(path, fixture.bytes);
+    D88Image image;
+    ASSERT_TRUE(image.open(path.c_str()));
+    ASSERT_TRUE(image.selectDisk(0));
+    const std::size_t data = fixture.disks[0].recordOffset(2, 5) + 16;
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(data + 100)), 0);
+    const std::vector<std::uint8_t> sector(256, 0xC3);
+    image.writeSector({2, 1, 0, 6, 1}, sector.data(), 256);
+    EXPECT_FALSE(image.close());
 }
 
 TEST(MappedFileTest, AFileCutShorterDuringARunIsAReadFailure) {

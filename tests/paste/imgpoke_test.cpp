@@ -615,14 +615,19 @@ TEST_F(ImgpokeTest, AWriteThatCreatesARecordHeaderIsSeenByTheNextTrack) {
     EXPECT_EQ(image(), expected);
 }
 
-// A write that cannot be completed when the image is closed (here the file
-// size limit forbids writing at the sector's offset) is reported instead of
-// the result line.
+// A write that cannot be completed when the image is closed is reported
+// instead of the result line. Here the image ends inside the data of the
+// sector pasted, so the write must grow the file, and the file size limit
+// forbids writing at the sector's offset.
 TEST_F(ImgpokeTest, AFailedCloseAfterWritingIsReported) {
     const Bytes minted = mint({"2d", "16", "1", "4"});
-    for (const std::size_t length : {100, 300}) {
+    const std::size_t track3 = minted[0x2C] | minted[0x2D] << 8 | minted[0x2E] << 16;
+    const std::size_t sector15Data = track3 + 14 * (16 + 256) + 16;
+    ASSERT_GT(sector15Data, 4096u);
+    const Bytes cut(minted.begin(), minted.begin() + static_cast<std::ptrdiff_t>(sector15Data + 50));
+    for (const std::size_t length : {100, 200}) {
         SCOPED_TRACE(length);
-        useImage(minted);
+        useImage(cut);
         useSource(length);
         rlimit saved{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -636,7 +641,7 @@ TEST_F(ImgpokeTest, AFailedCloseAfterWritingIsReported) {
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, kCloseFailed);
-        EXPECT_EQ(image(), minted);
+        EXPECT_EQ(image(), cut);
     }
 }
 
