@@ -53,6 +53,21 @@ constexpr MfmTable makeMfmTable() {
 
 constexpr MfmTable kMfmTable = makeMfmTable();
 
+// A byte's data cells alone, stored: the odd cells of its MFM cells.
+struct MfmDataCells {
+    std::uint16_t cells[256];
+};
+
+constexpr MfmDataCells makeMfmDataCells() {
+    MfmDataCells table{};
+    for (int value = 0; value < 256; ++value) {
+        table.cells[value] = static_cast<std::uint16_t>(kMfmTable.cells[1][value] & 0xAAAA);
+    }
+    return table;
+}
+
+constexpr MfmDataCells kMfmDataCells = makeMfmDataCells();
+
 class CellWriter {
 public:
     explicit CellWriter(std::span<std::uint8_t> out) : out_(out) {}
@@ -92,12 +107,12 @@ public:
 
     void bytes(Density density, const std::uint8_t* values, std::size_t count) {
         if (density == Density::Mfm && next_ + 2 * count <= out_.size()) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint16_t cells = kMfmTable.cells[lastData_ ? 1 : 0][values[i]];
-                out_[next_] = static_cast<std::uint8_t>(cells);
-                out_[next_ + 1] = static_cast<std::uint8_t>(cells >> 8);
-                next_ += 2;
-                lastData_ = (values[i] & 1) != 0;
+            std::size_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                mfmFourBytes(values + i);
+            }
+            for (; i < count; ++i) {
+                mfmByte(values[i]);
             }
             return;
         }
@@ -143,6 +158,25 @@ private:
             }
         }
     }
+
+    // Four bytes' 64 cells at once, as a little-endian word whose bit k is
+    // the k-th cell in time: the data cells (odd bits) by table, then each
+    // clock cell (even bits) 1 where neither data cell beside it is.
+    void mfmFourBytes(const std::uint8_t* values) {
+        std::uint64_t data = 0;
+        for (int i = 3; i >= 0; --i) {
+            data = data << 16 | kMfmDataCells.cells[values[i]];
+        }
+        const std::uint64_t clocks = ~(data >> 1 | data << 1 | (lastData_ ? 1U : 0U)) & kClockCells;
+        const std::uint64_t cells = data | clocks;
+        for (int at = 0; at < 8; ++at) {
+            out_[next_ + static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(cells >> (8 * at));
+        }
+        next_ += 8;
+        lastData_ = (data >> 63) != 0;
+    }
+
+    static constexpr std::uint64_t kClockCells = 0x5555555555555555ULL;
 
     void mfmByte(std::uint8_t value) {
         put(kMfmTable.cells[lastData_ ? 1 : 0][value]);
