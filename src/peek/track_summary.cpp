@@ -26,8 +26,8 @@ TrackSummary judgeTrack(const RecordsSummary& records, TrackWalkEnd end, std::in
 // number: everything that depends on those.
 void RecordsSummary::addNew(const RecordHeader& record, std::uint64_t key) {
     const int sectorNumber = record.id.sectorNumber;
-    keyBySectorNumber_[record.id.sectorNumber] = key;
-    keyKept_[record.id.sectorNumber] = true;
+    keyBySectorNumber_[static_cast<std::size_t>(sectorNumber)] = key;
+    keyKept_[static_cast<std::size_t>(sectorNumber)] = true;
     const int cylinder = record.id.cylinder;
     const int head = record.id.head;
     if (records == 0) {
