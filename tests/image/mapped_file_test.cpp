@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "image/d88_image.h"
 #include "support/d88_fixture.h"
@@ -29,106 +30,128 @@ std::int64_t walkedRecords(D88Image& image, std::int32_t trackIndex) {
     return records;
 }
 
+constexpr std::size_t kFilledLength = 64 * 1024;
+constexpr std::uint8_t kFill = 0x5A;
+
+// A file of kFilledLength bytes of kFill, and descriptors open on it that
+// are closed with it.
+class FilledFile {
+public:
+    FilledFile() : path_(dir_.file("bytes.bin")) { writeFileBytes(path_, Bytes(kFilledLength, kFill)); }
+    ~FilledFile() {
+        for (const int descriptor : descriptors_) {
+            ::close(descriptor);
+        }
+    }
+    FilledFile(const FilledFile&) = delete;
+    FilledFile& operator=(const FilledFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    int open(int flags) {
+        const int descriptor = ::open(path_.c_str(), flags | O_CLOEXEC);
+        if (descriptor >= 0) {
+            descriptors_.push_back(descriptor);
+        }
+        return descriptor;
+    }
+
+private:
+    TempDir dir_;
+    std::filesystem::path path_;
+    std::vector<int> descriptors_;
+};
+
 TEST(MappedFileTest, PagesGoneUnderTheMappingReadAsZeroAndAreReported) {
-    TempDir dir;
-    const auto path = dir.file("bytes.bin");
-    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FilledFile file;
+    const auto& path = file.path();
+    const int descriptor = file.open(O_RDONLY);
     ASSERT_GE(descriptor, 0);
     MappedFile mapping;
     ASSERT_TRUE(mapping.map(descriptor, false));
-    EXPECT_EQ(*mapping.bytes(40000, 16), 0x5A);
+    EXPECT_EQ(*mapping.bytes(40000, 16), kFill);
     EXPECT_FALSE(mapping.shrunk());
-    EXPECT_EQ(mapping.bytes(64 * 1024 - 15, 16), nullptr);
+    EXPECT_EQ(mapping.bytes(kFilledLength - 15, 16), nullptr);
 
     ASSERT_EQ(::truncate(path.c_str(), 10000), 0);
     EXPECT_TRUE(mapping.shrunk());
     EXPECT_FALSE(mapping.faulted());
     EXPECT_EQ(*mapping.bytes(40000, 16), 0);  // a page past the new end
     EXPECT_TRUE(mapping.faulted());
-    EXPECT_EQ(*mapping.bytes(100, 1), 0x5A);
-    ::close(descriptor);
+    EXPECT_EQ(*mapping.bytes(100, 1), kFill);
 }
 
 TEST(MappedFileTest, WritesReachTheFileOnlyWhereItHoldsThem) {
-    TempDir dir;
-    const auto path = dir.file("bytes.bin");
-    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
+    FilledFile file;
     const std::uint8_t written[5] = {1, 2, 3, 4, 5};
     {
-        const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(descriptor, 0);
         MappedFile mapping;
-        ASSERT_TRUE(mapping.map(descriptor, true));
+        ASSERT_TRUE(mapping.map(file.open(O_RDWR), true));
         EXPECT_TRUE(mapping.write(1000, written, sizeof written));
-        EXPECT_FALSE(mapping.write(64 * 1024 - 2, written, sizeof written));  // would pass the end
+        EXPECT_FALSE(mapping.write(kFilledLength - 2, written, sizeof written));  // would pass the end
         EXPECT_FALSE(mapping.faulted());
-        ::close(descriptor);
     }
     {
         // A descriptor open for reading only is mapped for reading only.
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(descriptor, 0);
         MappedFile mapping;
-        ASSERT_TRUE(mapping.map(descriptor, true));
+        ASSERT_TRUE(mapping.map(file.open(O_RDONLY), true));
         EXPECT_FALSE(mapping.write(2000, written, sizeof written));
         EXPECT_EQ(*mapping.bytes(1002, 1), 3);
-        ::close(descriptor);
     }
-    const Bytes after = readFileBytes(path);
-    ASSERT_EQ(after.size(), 64u * 1024);
+    const Bytes after = readFileBytes(file.path());
+    ASSERT_EQ(after.size(), kFilledLength);
     EXPECT_TRUE(std::equal(std::begin(written), std::end(written), after.begin() + 1000));
-    EXPECT_EQ(after[999], 0x5A);
-    EXPECT_EQ(after[1005], 0x5A);
-    EXPECT_EQ(std::count(after.begin(), after.end(), 0x5A), 64 * 1024 - 5);
+    EXPECT_EQ(after[999], kFill);
+    EXPECT_EQ(after[1005], kFill);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(after.begin(), after.end(), kFill)), kFilledLength - 5);
 }
 
 TEST(MappedFileTest, AWriteToAPageGoneIsReportedNotAFault) {
-    TempDir dir;
-    const auto path = dir.file("bytes.bin");
-    writeFileBytes(path, Bytes(64 * 1024, 0x5A));
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
+    FilledFile file;
     MappedFile mapping;
-    ASSERT_TRUE(mapping.map(descriptor, true));
-    ASSERT_EQ(::truncate(path.c_str(), 10000), 0);
+    ASSERT_TRUE(mapping.map(file.open(O_RDWR), true));
+    ASSERT_EQ(::truncate(file.path().c_str(), 10000), 0);
     const std::uint8_t written[3] = {7, 7, 7};
     EXPECT_TRUE(mapping.write(40000, written, sizeof written));
     EXPECT_TRUE(mapping.faulted());
-    EXPECT_EQ(std::filesystem::file_size(path), 10000u);
-    ::close(descriptor);
+    EXPECT_EQ(std::filesystem::file_size(file.path()), 10000u);
 }
+
+// A uniform image of 16 sectors a track written to a temporary file.
+struct WrittenImage {
+    explicit WrittenImage(int tracks) : fixture(buildFixtureImage({uniformDisk(tracks, 16, 1, true)})) {
+        writeFileBytes(path, fixture.bytes);
+    }
+    // Cuts the file at the byte position.
+    bool cutAt(std::size_t length) const { return ::truncate(path.c_str(), static_cast<off_t>(length)) == 0; }
+
+    TempDir dir;
+    std::filesystem::path path = dir.file("image.d88");
+    FixtureImage fixture;
+};
 
 // The file is cut inside the data of the sector a run writes, on its last
 // page: the copy past the new end is lost without a fault, and the run
 // says its write failed.
 TEST(MappedFileTest, AFileCutShorterUnderARunsWriteIsAWriteFailure) {
-    TempDir dir;
-    const auto path = dir.file("image.d88");
-    const FixtureImage fixture = buildFixtureImage({uniformDisk(4, 16, 1, true)});
-    writeFileBytes(path, fixture.bytes);
+    const WrittenImage written(4);
     D88Image image;
-    ASSERT_TRUE(image.open(path.c_str()));
+    ASSERT_TRUE(image.open(written.path.c_str()));
     ASSERT_TRUE(image.selectDisk(0));
-    const std::size_t data = fixture.disks[0].recordOffset(2, 5) + 16;
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(data + 100)), 0);
+    ASSERT_TRUE(written.cutAt(written.fixture.disks[0].dataOffset(2, 5) + 100));
     const std::vector<std::uint8_t> sector(256, 0xC3);
     image.writeSector({2, 1, 0, 6, 1}, sector.data(), 256);
     EXPECT_FALSE(image.close());
 }
 
 TEST(MappedFileTest, AFileCutShorterDuringARunIsAReadFailure) {
-    TempDir dir;
-    const auto path = dir.file("image.d88");
-    const FixtureImage fixture = buildFixtureImage({uniformDisk(20, 16, 1, true)});
-    writeFileBytes(path, fixture.bytes);
+    const WrittenImage written(20);
     D88Image image;
-    ASSERT_TRUE(image.openReadOnly(path.c_str()));
+    ASSERT_TRUE(image.openReadOnly(written.path.c_str()));
     ASSERT_TRUE(image.selectDisk(0));
     EXPECT_EQ(walkedRecords(image, 0), 16);
     EXPECT_FALSE(image.readFailed());
 
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fixture.disks[0].recordOffset(4, 3))), 0);
+    ASSERT_TRUE(written.cutAt(written.fixture.disks[0].recordOffset(4, 3)));
     EXPECT_EQ(walkedRecords(image, 19), 0);
     EXPECT_TRUE(image.readFailed());
 }
