@@ -122,6 +122,6 @@ constexpr std::uint16_t crcOfCheckTextByteByByte() {
     return crc;
 }
 static_assert(crcOfCheckTextByteByByte() == 0x29B1, "CRC-16/CCITT's check value");
-static_assert(crcOver(kCrcStart, kCheckText, sizeof kCheckText) == 0x29B1, "four bytes at a time agree");
+static_assert(crcOver(kCrcStart, kCheckText, sizeof kCheckText) == 0x29B1, "eight bytes at a time agree");
 
 }  // namespace ibm

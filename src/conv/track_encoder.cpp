@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conv/crc_fold.h"
 #include "d88/d88_format.h"
 
 namespace {
@@ -240,7 +241,8 @@ void encodeSector(CellWriter& writer, const ModelSector& sector, int gap3) {
     writer.bytes(density, 0x00, layout.sync);
     writer.mark(density, dataMark);
     writer.bytes(density, sector.data, sector.dataLength);
-    crcBytes(writer, density, ibm::crcOver(ibm::crcAfterMark(density, dataMark), sector.data, sector.dataLength),
+    crcBytes(writer, density,
+             ibm::crcOverField(ibm::crcAfterMark(density, dataMark), sector.data, sector.dataLength),
              sector.status == d88::kStatusDataCrcError);
     writer.bytes(density, layout.gapByte, gap3);
 }
