@@ -3,6 +3,7 @@
 #include "conv/ibm_track.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define IMGTOOLS_CRC_FOLDING 1
 #endif
@@ -81,8 +82,12 @@ __attribute__((target("pclmul,ssse3"))) std::uint16_t crcFolded(std::uint16_t cr
     return crcOver(crcOver(0, rest, sizeof rest), bytes + at, count - at);
 }
 
+// Asked of the processor once, when a field is first long enough to fold.
 bool canFold() {
-    static const bool supported = __builtin_cpu_supports("pclmul") != 0 && __builtin_cpu_supports("ssse3") != 0;
+    static const bool supported = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
+    }();
     return supported;
 }
 
