@@ -1,5 +1,5 @@
 // What every reader of a single-disk file (raw, FDI and the emulator
-// containers) does around its own format: the file read whole, a fresh disk
+// containers) does around its own format: the file mapped or read, a fresh disk
 // whose sectors point into those bytes, and the disk made to keep them once
 // the reader has accepted the file.
 #pragma once

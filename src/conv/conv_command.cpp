@@ -58,6 +58,11 @@ bool checkOptionsFit(const ConvOptions& options, const ImageFormat& from, const 
     return true;
 }
 
+// The input as read is what was converted only if the file still holds it.
+bool inputStillWhole(const DiskModel& disk, const char* input, Refusal& refusal) {
+    return !disk.inputShrunk() || refuse(refusal, Problem::InputReadFailed, input);
+}
+
 int convert(const ConvOptions& options) {
     const char* input = options.operands[0];
     const char* output = options.operands[1];
@@ -76,7 +81,8 @@ int convert(const ConvOptions& options) {
     if (!chooseFormat(options.from, input, !kWritableOnly, from, refusal) ||
         !chooseFormat(options.to, output, kWritableOnly, to, refusal) || !checkWritable(*to, refusal) ||
         !checkOptionsFit(options, *from, *to, output, refusal) || !from->read(request, disk, refusal) ||
-        !to->write(disk, writeRequest, sink, refusal) || !sink.finish(refusal)) {
+        !inputStillWhole(disk, input, refusal) || !to->write(disk, writeRequest, sink, refusal) ||
+        !inputStillWhole(disk, input, refusal) || !sink.finish(refusal)) {
         printRefusal(stderr, refusal);
         return kExitFailure;
     }

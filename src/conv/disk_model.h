@@ -10,10 +10,11 @@
 // other outputs have no place for them.
 //
 // Sector data are not copied: each sector points into storage the model
-// keeps alive, usually the input file read into memory. The model is
+// keeps alive, usually the input file mapped into memory. The model is
 // therefore moved, never copied.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,11 @@ public:
 
     // Keeps storage that sectors point into for as long as the model lives.
     void keep(InputFile&& file) { files_.push_back(std::move(file)); }
+    // Whether a file kept is now shorter than when it was opened: sectors
+    // may have read as zeros.
+    bool inputShrunk() const {
+        return std::any_of(files_.begin(), files_.end(), [](const InputFile& file) { return file.shrunk(); });
+    }
     const std::uint8_t* keep(std::vector<std::uint8_t>&& bytes) {
         owned_.push_back(std::move(bytes));
         return owned_.back().data();

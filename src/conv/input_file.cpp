@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+#include "image/mapped_file.h"
+
 namespace {
 
 BetweenInputReads betweenInputReads;
@@ -27,6 +29,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return descriptor_; }
+    int release() { return std::exchange(descriptor_, -1); }
 
 private:
     int descriptor_;
@@ -59,10 +62,31 @@ bool readWhole(int descriptor, std::uint8_t* bytes, std::size_t size) {
 
 BetweenInputReads setBetweenInputReads(BetweenInputReads hook) { return std::exchange(betweenInputReads, std::move(hook)); }
 
+// The mapping and the descriptor it was made from, which shrunk() asks.
+struct InputFile::Mapping {
+    explicit Mapping(int descriptor) : descriptor(descriptor) {}
+    ~Mapping() {
+        file.unmap();
+        ::close(descriptor);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+    int descriptor;
+    MappedFile file;
+};
+
+InputFile::InputFile() = default;
+InputFile::~InputFile() = default;
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+
 bool InputFile::open(const std::string& path, Refusal& refusal) {
-    bytes_.reset();
+    mapping_.reset();
+    read_.reset();
+    data_ = nullptr;
     size_ = 0;
-    const Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0) {
         return refuseFile(refusal, Problem::CannotOpenInput, path, errno);
@@ -75,15 +99,28 @@ bool InputFile::open(const std::string& path, Refusal& refusal) {
         return refuse(refusal, Problem::OutOfMemory);
     }
     const auto size = static_cast<std::size_t>(status.st_size);
+    auto mapping = std::make_unique<Mapping>(descriptor.release());
+    if (mapping->file.map(mapping->descriptor, false)) {
+        data_ = mapping->file.bytes(0, size);
+        size_ = size;
+        mapping_ = std::move(mapping);
+        if (betweenInputReads) {
+            betweenInputReads(static_cast<std::int64_t>(size));
+        }
+        return true;
+    }
     // Left uninitialised: every byte is read over.
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size, 1)]);
     if (bytes == nullptr) {
         return refuse(refusal, Problem::OutOfMemory);
     }
-    if (!readWhole(descriptor.get(), bytes.get(), size)) {
+    if (!readWhole(mapping->descriptor, bytes.get(), size)) {
         return refuseFile(refusal, Problem::InputReadFailed, path, errno);
     }
-    bytes_ = std::move(bytes);
+    read_ = std::move(bytes);
+    data_ = read_.get();
     size_ = size;
     return true;
 }
+
+bool InputFile::shrunk() const { return mapping_ != nullptr && mapping_->file.shrunk(); }

@@ -1,10 +1,13 @@
-// imgconv reads its input into memory chunk by chunk; a file that shrinks
-// while it is read is a read failure, not a crash. The file is cut between
-// two reads through the loader's hook, so nothing here depends on timing.
+// imgconv maps its input, or reads it chunk by chunk where the system will
+// not map it; a file that shrinks while imgconv works on it is a read
+// failure, not a crash. The file is cut through the loader's hook, after it
+// is mapped or between two reads, so nothing here depends on timing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "captured_output.h"
 #include "conv/conv_command.h"
 #include "conv/input_file.h"
+#include "image/mapped_file.h"
 #include "support/d88_fixture.h"
 #include "support/temp_dir.h"
 
@@ -27,19 +31,77 @@ public:
     HookBetweenReads& operator=(const HookBetweenReads&) = delete;
 };
 
-// Cuts the file to `length` bytes after the first read.
+// Cuts the file to `length` bytes once it is mapped or its first chunk read.
 BetweenInputReads cutAfterFirstRead(const std::filesystem::path& path, off_t length) {
-    return [path, length](std::int64_t bytesRead) {
-        if (bytesRead == static_cast<std::int64_t>(kInputReadChunk)) {
+    return [path, length, done = false](std::int64_t) mutable {
+        if (!done) {
+            done = true;
             ASSERT_EQ(::truncate(path.c_str(), length), 0);
         }
     };
 }
 
-TEST(InputFile, ReadsAFileOfSeveralChunksWhole) {
+// Takes every slot of the fault handler's table, so that no further file
+// is mapped and InputFile reads instead.
+class EveryMappingTaken {
+public:
+    explicit EveryMappingTaken(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        for (MappedFile& mapping : mappings_) {
+            mapping.map(descriptor_, false);
+        }
+    }
+    ~EveryMappingTaken() {
+        for (MappedFile& mapping : mappings_) {
+            mapping.unmap();
+        }
+        ::close(descriptor_);
+    }
+    EveryMappingTaken(const EveryMappingTaken&) = delete;
+    EveryMappingTaken& operator=(const EveryMappingTaken&) = delete;
+
+private:
+    int descriptor_;
+    std::array<MappedFile, 16> mappings_;
+};
+
+TEST(InputFile, MapsAFileWhole) {
     TempDir dir;
     const Bytes bytes = patternBytes(2 * kInputReadChunk + 123, 9);
     writeFileBytes(dir.file("in.bin"), bytes);
+    std::vector<std::int64_t> reads;
+    const HookBetweenReads hook([&reads](std::int64_t bytesRead) { reads.push_back(bytesRead); });
+
+    InputFile file;
+    Refusal refusal;
+    ASSERT_TRUE(file.open(dir.file("in.bin").string(), refusal));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.bytes().begin(), file.bytes().end()));
+    EXPECT_EQ(reads, std::vector<std::int64_t>{static_cast<std::int64_t>(bytes.size())});
+    EXPECT_FALSE(file.shrunk());
+}
+
+// The pages cut off read as zeros, and the file says it shrank.
+TEST(InputFile, AMappedFileCutShorterReadsAsZerosAndSaysSo) {
+    TempDir dir;
+    const std::filesystem::path path = dir.file("in.bin");
+    const Bytes bytes = patternBytes(3 * kInputReadChunk, 1);
+    writeFileBytes(path, bytes);
+    const HookBetweenReads hook(cutAfterFirstRead(path, 1000));
+
+    InputFile file;
+    Refusal refusal;
+    ASSERT_TRUE(file.open(path.string(), refusal));
+    ASSERT_EQ(file.size(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_TRUE(file.shrunk());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 1000, file.bytes().begin()));
+    EXPECT_EQ(file.bytes()[2 * kInputReadChunk], 0);
+    EXPECT_EQ(file.bytes()[1500], 0);
+}
+
+TEST(InputFile, ReadsAFileOfSeveralChunksWholeWhereItCannotBeMapped) {
+    TempDir dir;
+    const Bytes bytes = patternBytes(2 * kInputReadChunk + 123, 9);
+    writeFileBytes(dir.file("in.bin"), bytes);
+    const EveryMappingTaken taken(dir.file("in.bin"));
     std::vector<std::int64_t> reads;
     const HookBetweenReads hook([&reads](std::int64_t bytesRead) { reads.push_back(bytesRead); });
 
@@ -55,6 +117,7 @@ TEST(InputFile, AFileThatShrinksWhileItIsReadIsARefusal) {
     TempDir dir;
     const std::filesystem::path path = dir.file("in.bin");
     writeFileBytes(path, patternBytes(3 * kInputReadChunk, 1));
+    const EveryMappingTaken taken(path);
     const HookBetweenReads hook(cutAfterFirstRead(path, 1000));
 
     InputFile file;
@@ -66,8 +129,9 @@ TEST(InputFile, AFileThatShrinksWhileItIsReadIsARefusal) {
 }
 
 // The whole command, run in process: a 1.44 MB raw image cut to 100 bytes
-// after its first megabyte is read. The old mapping of the input died of
-// SIGBUS here, leaving its temporary file beside the output.
+// once it is mapped. The sectors read as zeros, and the conversion is
+// refused before its output is kept; a mapping without the fault handler
+// died of SIGBUS here, leaving its temporary file beside the output.
 TEST(InputFile, ImgconvReportsAShrunkInputAndLeavesNothing) {
     TempDir dir;
     const std::filesystem::path input = dir.file("in.hd4");
