@@ -101,7 +101,12 @@ bool InputFile::open(const std::string& path, Refusal& refusal) {
     const auto size = static_cast<std::size_t>(status.st_size);
     auto mapping = std::make_unique<Mapping>(descriptor.release());
     if (mapping->file.map(mapping->descriptor, false)) {
+        // A file cut shorter between the two looks at its size is mapped
+        // shorter than it was.
         data_ = mapping->file.bytes(0, size);
+        if (data_ == nullptr) {
+            return refuseFile(refusal, Problem::InputReadFailed, path, 0);
+        }
         size_ = size;
         mapping_ = std::move(mapping);
         if (betweenInputReads) {
