@@ -9,6 +9,7 @@
 #include "image/file_seek.h"
 
 void ImageWindow::attach(std::FILE* file, bool writable) {
+    ++generation_;
     file_ = file;
     mapping_.unmap();
     if (file != nullptr) {
@@ -25,6 +26,7 @@ void ImageWindow::attach(std::FILE* file, bool writable) {
 
 bool ImageWindow::load(std::int64_t position) {
     discard();
+    ++generation_;
     if (file_ == nullptr || !seekTo(file_, position)) {
         return false;
     }
@@ -45,6 +47,16 @@ const std::uint8_t* ImageWindow::viewAfterLoad(std::int64_t position, std::size_
         return nullptr;
     }
     return bytes_.data() + (position - start_);
+}
+
+ImageWindow::MappedSpan ImageWindow::mappedSpan(std::int64_t position) const {
+    const std::int64_t mapped = mapping_.length();
+    if (position < 0 || position >= mapped || (length_ > 0 && holds(position, 1))) {
+        return {};
+    }
+    // Before the window, the span stops where the window starts.
+    const std::int64_t end = length_ > 0 && position < start_ ? std::min(mapped, start_) : mapped;
+    return {mapping_.bytes(0, 0), end};
 }
 
 std::size_t ImageWindow::read(std::int64_t position, std::uint8_t* out, std::size_t length) {
@@ -74,6 +86,7 @@ std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, st
         return 0;
     }
     const auto begin = static_cast<std::size_t>(position - start_);
+    ++generation_;
     length_ = std::max(length_, begin + length);
     std::memcpy(bytes_.data() + begin, in, length);
     const std::size_t end = begin + length;

@@ -58,6 +58,20 @@ public:
     // A hint that the bytes at the position will soon be viewed.
     void prefetch(std::int64_t position) const { mapping_.prefetch(position); }
 
+    // Bytes from a position on that view() would read from the mapping, up
+    // to `end`: a reader of many small views may read them straight from
+    // `base + position` while generation() stays what it was. An empty span
+    // (end 0) where the window holds the position or nothing is mapped.
+    struct MappedSpan {
+        const std::uint8_t* base = nullptr;
+        std::int64_t end = 0;
+    };
+    MappedSpan mappedSpan(std::int64_t position) const;
+
+    // Changes whenever the window loads or takes a write, which can change
+    // what view() reads where.
+    std::uint64_t generation() const { return generation_; }
+
     // Whether bytes read from the mapping were gone: the file was cut shorter
     // since it was opened. Such bytes read as 0.
     bool mappingFaulted() const { return mapping_.faulted(); }
@@ -109,6 +123,7 @@ private:
     bool reachesEnd_ = false;  // the window holds the last byte of the file
     bool writable_ = false;
     bool readFailed_ = false;
+    std::uint64_t generation_ = 0;
     MappedFile mapping_;
     std::array<std::uint8_t, kCapacity> bytes_;
 };

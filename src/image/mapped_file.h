@@ -70,6 +70,9 @@ public:
         }
     }
 
+    // The bytes mapped; 0 when nothing is.
+    std::int64_t length() const { return static_cast<std::int64_t>(length_); }
+
     // Whether a page of the mapping was gone when it was read or written.
     bool faulted() const { return faulted_ != nullptr && faulted_->load(std::memory_order_relaxed); }
     // Whether the file is now shorter than the mapping, or a page was gone:

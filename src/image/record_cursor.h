@@ -48,6 +48,8 @@ private:
     static constexpr std::int64_t kPrefetchAhead = 32;
     ImageWindow& window_;
     std::int64_t position_;
+    ImageWindow::MappedSpan span_;
+    std::uint64_t spanGeneration_ = 0;
 };
 
 // The 16 header bytes of the record at a file position, as the one decoder
@@ -126,7 +128,19 @@ private:
 };
 
 inline bool RecordCursor::next(RecordHeader& header) {
-    if (!readRecordHeader(window_, position_, header)) {
+    constexpr auto kSize = static_cast<std::int64_t>(d88::SectorRecord::headerSize);
+    // Most headers lie in the span of the mapping last asked for, and are
+    // read there with one comparison rather than through view().
+    if (position_ > span_.end - kSize || spanGeneration_ != window_.generation()) {
+        span_ = window_.mappedSpan(position_);
+        spanGeneration_ = window_.generation();
+    }
+    if (position_ <= span_.end - kSize) {
+        decodeRecordHeader(span_.base + position_, position_, header);
+        if (window_.mappingFaulted()) {
+            return false;
+        }
+    } else if (!readRecordHeader(window_, position_, header)) {
         return false;
     }
     position_ = header.end();

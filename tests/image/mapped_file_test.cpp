@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "image/d88_image.h"
+#include "image/record_cursor.h"
 #include "support/d88_fixture.h"
 #include "support/temp_dir.h"
 
@@ -185,6 +187,40 @@ TEST(MappedFileTest, HeadersShowTheRunsOwnWrites) {
     EXPECT_EQ(identities[2], 7);
     EXPECT_EQ(identities[3], 1);
     EXPECT_TRUE(image.close());
+}
+
+// A cursor reads headers straight from the mapping while the window holds
+// nothing there; a write the window has not yet flushed is what it reads
+// next, not the bytes under it in the file.
+TEST(MappedFileTest, ACursorReadsTheWindowsUnflushedWrite) {
+    TempDir dir;
+    const auto path = dir.file("records.bin");
+    // Three empty records R1, R2, R3 with a count of 3.
+    Bytes bytes(3 * 16, 0);
+    for (std::size_t record = 0; record < 3; ++record) {
+        bytes[16 * record + 2] = static_cast<std::uint8_t>(record + 1);
+        bytes[16 * record + 4] = 3;
+    }
+    writeFileBytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    {
+        ImageWindow window;
+        window.attach(file, true);
+        RecordCursor cursor(window, 0);
+        RecordHeader header;
+        ASSERT_TRUE(cursor.next(header));
+        EXPECT_EQ(header.id.sectorNumber, 1);
+        const std::uint8_t rewritten[16] = {0, 0, 9, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(window.write(16, rewritten, sizeof rewritten), sizeof rewritten);
+        ASSERT_TRUE(cursor.next(header));
+        EXPECT_EQ(header.id.sectorNumber, 9);
+        ASSERT_TRUE(cursor.next(header));
+        EXPECT_EQ(header.id.sectorNumber, 3);
+        EXPECT_TRUE(window.flush());
+    }
+    std::fclose(file);
+    EXPECT_EQ(readFileBytes(path)[18], 9);
 }
 
 }  // namespace
