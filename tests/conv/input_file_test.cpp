@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,19 +65,33 @@ private:
     std::array<MappedFile, 16> mappings_;
 };
 
-TEST(InputFile, MapsAFileWhole) {
+// Mapped, a file counts as read in one chunk; where it cannot be mapped it
+// is read chunk by chunk. Either way every byte is there.
+TEST(InputFile, HoldsAFileOfSeveralChunksWhole) {
     TempDir dir;
+    const std::filesystem::path path = dir.file("in.bin");
     const Bytes bytes = patternBytes(2 * kInputReadChunk + 123, 9);
-    writeFileBytes(dir.file("in.bin"), bytes);
-    std::vector<std::int64_t> reads;
-    const HookBetweenReads hook([&reads](std::int64_t bytesRead) { reads.push_back(bytesRead); });
+    writeFileBytes(path, bytes);
+    const auto chunk = static_cast<std::int64_t>(kInputReadChunk);
+    for (const bool mappable : {true, false}) {
+        SCOPED_TRACE(mappable ? "mapped" : "read");
+        std::optional<EveryMappingTaken> taken;
+        if (!mappable) {
+            taken.emplace(path);
+        }
+        std::vector<std::int64_t> reads;
+        const HookBetweenReads hook([&reads](std::int64_t bytesRead) { reads.push_back(bytesRead); });
 
-    InputFile file;
-    Refusal refusal;
-    ASSERT_TRUE(file.open(dir.file("in.bin").string(), refusal));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.bytes().begin(), file.bytes().end()));
-    EXPECT_EQ(reads, std::vector<std::int64_t>{static_cast<std::int64_t>(bytes.size())});
-    EXPECT_FALSE(file.shrunk());
+        InputFile file;
+        Refusal refusal;
+        ASSERT_TRUE(file.open(path.string(), refusal));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.bytes().begin(), file.bytes().end()));
+        const std::vector<std::int64_t> expected =
+            mappable ? std::vector<std::int64_t>{static_cast<std::int64_t>(bytes.size())}
+                     : std::vector<std::int64_t>{chunk, 2 * chunk, 2 * chunk + 123};
+        EXPECT_EQ(reads, expected);
+        EXPECT_FALSE(file.shrunk());
+    }
 }
 
 // The pages cut off read as zeros, and the file says it shrank.
@@ -95,22 +110,6 @@ TEST(InputFile, AMappedFileCutShorterReadsAsZerosAndSaysSo) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 1000, file.bytes().begin()));
     EXPECT_EQ(file.bytes()[2 * kInputReadChunk], 0);
     EXPECT_EQ(file.bytes()[1500], 0);
-}
-
-TEST(InputFile, ReadsAFileOfSeveralChunksWholeWhereItCannotBeMapped) {
-    TempDir dir;
-    const Bytes bytes = patternBytes(2 * kInputReadChunk + 123, 9);
-    writeFileBytes(dir.file("in.bin"), bytes);
-    const EveryMappingTaken taken(dir.file("in.bin"));
-    std::vector<std::int64_t> reads;
-    const HookBetweenReads hook([&reads](std::int64_t bytesRead) { reads.push_back(bytesRead); });
-
-    InputFile file;
-    Refusal refusal;
-    ASSERT_TRUE(file.open(dir.file("in.bin").string(), refusal));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.bytes().begin(), file.bytes().end()));
-    const auto chunk = static_cast<std::int64_t>(kInputReadChunk);
-    EXPECT_EQ(reads, (std::vector<std::int64_t>{chunk, 2 * chunk, 2 * chunk + 123}));
 }
 
 TEST(InputFile, AFileThatShrinksWhileItIsReadIsARefusal) {
