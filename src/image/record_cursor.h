@@ -46,6 +46,7 @@ private:
     // leaps through a large file finds it loaded when it gets there instead
     // of waiting on each header in turn. A hint only: nothing is read.
     static constexpr std::int64_t kPrefetchAhead = 32;
+    static constexpr std::int64_t kNearStride = 256;
     ImageWindow& window_;
     std::int64_t position_;
     ImageWindow::MappedSpan span_;
@@ -144,6 +145,11 @@ inline bool RecordCursor::next(RecordHeader& header) {
         return false;
     }
     position_ = header.end();
-    window_.prefetch(position_ + (position_ - header.position) * kPrefetchAhead);
+    // Records close together are in the cache lines the processor loads
+    // ahead on its own.
+    const std::int64_t stride = position_ - header.position;
+    if (stride > kNearStride) {
+        window_.prefetch(position_ + stride * kPrefetchAhead);
+    }
     return true;
 }
