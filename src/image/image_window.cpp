@@ -77,9 +77,16 @@ bool ImageWindow::canExtend(std::int64_t position, std::size_t length) const {
            position - start_ + static_cast<std::int64_t>(length) <= static_cast<std::int64_t>(kCapacity);
 }
 
+// Bytes the window does not hold, nor any of their neighbours, and the file
+// does go straight into the mapping: nothing need be read for them first.
 std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, std::size_t length) {
     if (!writable_ || length > kCapacity) {
         return 0;
+    }
+    if (!overlaps(position, length) && mapping_.write(position, in, length)) {
+        wroteMapped_ = true;
+        failed_ = failed_ || mapping_.faulted();
+        return length;
     }
     if (!holds(position, length) && !canExtend(position, length) &&
         (!load(position) || !(holds(position, length) || canExtend(position, length)))) {
@@ -108,9 +115,10 @@ bool ImageWindow::flush() {
         failed_ = failed_ || !writeAt(start_ + static_cast<std::int64_t>(stretch.begin), bytes_.data() + stretch.begin,
                                       stretch.end - stretch.begin);
     }
-    if (!changed_.empty() && mapping_.shrunk()) {
+    if ((wroteMapped_ || !changed_.empty()) && mapping_.shrunk()) {
         failed_ = true;
     }
+    wroteMapped_ = false;
     changed_.clear();
     return !failed_;
 }

@@ -9,7 +9,8 @@
 // pasting a whole disk costs a few large writes rather than one per sector.
 // Small views that the window does not hold (record headers, wherever the
 // walks lead) come from a mapping of the file instead (mapped_file.h), so a
-// header costs the same wherever it lies.
+// header costs the same wherever it lies; and writes of bytes the window
+// does not hold go straight into the mapping, with nothing read first.
 #pragma once
 
 #include <array>
@@ -78,8 +79,10 @@ public:
 
     // Overwrites `length` bytes at the position, which must lie inside the
     // file or continue it without a gap (the file then grows); the bytes
-    // reach the file at the next flush. Returns the bytes taken: none on a
-    // stream attached read-only.
+    // reach the file at the next flush, or at once when they go straight
+    // into the mapping (bytes the window does not hold and the file does).
+    // Returns the bytes taken: none on a stream attached read-only. A write
+    // that fails shows at the next flush.
     std::size_t write(std::int64_t position, const std::uint8_t* in, std::size_t length);
 
     // Writes back what was changed. False once any write back has failed.
@@ -123,6 +126,7 @@ private:
     bool reachesEnd_ = false;  // the window holds the last byte of the file
     bool writable_ = false;
     bool readFailed_ = false;
+    bool wroteMapped_ = false;  // bytes went straight into the mapping since the last flush
     std::uint64_t generation_ = 0;
     MappedFile mapping_;
     std::array<std::uint8_t, kCapacity> bytes_;

@@ -190,8 +190,8 @@ TEST(MappedFileTest, HeadersShowTheRunsOwnWrites) {
 }
 
 // A cursor reads headers straight from the mapping while the window holds
-// nothing there; a write the window has not yet flushed is what it reads
-// next, not the bytes under it in the file.
+// nothing there; once the window holds them, a write it has not yet
+// flushed is what the cursor reads next, not the bytes under it in the file.
 TEST(MappedFileTest, ACursorReadsTheWindowsUnflushedWrite) {
     TempDir dir;
     const auto path = dir.file("records.bin");
@@ -211,6 +211,9 @@ TEST(MappedFileTest, ACursorReadsTheWindowsUnflushedWrite) {
         RecordHeader header;
         ASSERT_TRUE(cursor.next(header));
         EXPECT_EQ(header.id.sectorNumber, 1);
+        // The window now holds the records, so the write stays in it.
+        std::uint8_t held[16];
+        ASSERT_EQ(window.read(16, held, sizeof held), sizeof held);
         const std::uint8_t rewritten[16] = {0, 0, 9, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         ASSERT_EQ(window.write(16, rewritten, sizeof rewritten), sizeof rewritten);
         ASSERT_TRUE(cursor.next(header));
