@@ -77,8 +77,8 @@ bool ImageWindow::canExtend(std::int64_t position, std::size_t length) const {
            position - start_ + static_cast<std::int64_t>(length) <= static_cast<std::int64_t>(kCapacity);
 }
 
-// Bytes the window does not hold, nor any of their neighbours, and the file
-// does go straight into the mapping: nothing need be read for them first.
+// Bytes that no part of the window holds, and that the file already has, go
+// straight into the mapping: nothing is read for them first.
 std::size_t ImageWindow::write(std::int64_t position, const std::uint8_t* in, std::size_t length) {
     if (!writable_ || length > kCapacity) {
         return 0;
