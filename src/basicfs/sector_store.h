@@ -7,22 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/sector_place.h"
+
 namespace basicfs {
 
 inline constexpr std::size_t kSectorLength = 256;
 using SectorBytes = std::array<std::uint8_t, kSectorLength>;
 
-struct SectorPlace {
-    int cylinder = 0;
-    int head = 0;
-    int record = 0;
-};
-
-enum class SectorState {
-    Present,
-    Missing,    // no sector with that identity on its track, or no such track
-    OtherSize,  // found, but not 256 bytes long
-};
+using ::SectorPlace;
+using ::SectorState;  // OtherSize: found, but not 256 bytes long
 
 // The shape of one track as its first record gives it.
 struct TrackShape {

@@ -6,19 +6,12 @@
 #include <cstdint>
 #include <span>
 
+#include "common/sector_place.h"
+
 namespace fatfs {
 
-struct SectorPlace {
-    int cylinder = 0;
-    int head = 0;
-    int record = 0;
-};
-
-enum class SectorState {
-    Present,
-    Missing,    // no sector with that identity on its track, or no such track
-    OtherSize,  // found, but not of the length asked for
-};
+using ::SectorPlace;
+using ::SectorState;
 
 // The disk as its tracks give it: the tracks imaged on each side, and the
 // sector count and sector length of the first track.

@@ -81,41 +81,40 @@ const std::vector<D88Sectors::Found>& D88Sectors::trackRecords(int trackIndex) {
     return found;
 }
 
-D88Sectors::State D88Sectors::locate(int cylinder, int head, int record, std::size_t length,
-                                     std::int64_t& position) {
-    const int trackIndex = trackIndexOf(cylinder, head);
+SectorState D88Sectors::locate(const SectorPlace& place, std::size_t length, std::int64_t& position) {
+    const int trackIndex = trackIndexOf(place.cylinder, place.head);
     if (trackIndex < 0) {
-        return State::Missing;
+        return SectorState::Missing;
     }
     for (const Found& found : trackRecords(trackIndex)) {
-        if (found.record == record) {
+        if (found.record == place.record) {
             if (found.length != static_cast<std::int64_t>(length)) {
-                return State::OtherSize;
+                return SectorState::OtherSize;
             }
             position = found.position;
-            return found.position < 0 ? State::Missing : State::Present;
+            return found.position < 0 ? SectorState::Missing : SectorState::Present;
         }
     }
-    return State::Missing;
+    return SectorState::Missing;
 }
 
-D88Sectors::State D88Sectors::read(int cylinder, int head, int record, std::span<std::uint8_t> bytes) {
+SectorState D88Sectors::read(const SectorPlace& place, std::span<std::uint8_t> bytes) {
     std::int64_t position = 0;
-    const State state = locate(cylinder, head, record, bytes.size(), position);
-    if (state != State::Present) {
+    const SectorState state = locate(place, bytes.size(), position);
+    if (state != SectorState::Present) {
         return state;
     }
     if (const auto changed = changes_.find(position); changed != changes_.end()) {
         std::copy(changed->second.begin(), changed->second.end(), bytes.begin());
-        return State::Present;
+        return SectorState::Present;
     }
     const ssize_t length = descriptor_ < 0 ? -1 : ::pread(descriptor_, bytes.data(), bytes.size(), position);
-    return length == static_cast<ssize_t>(bytes.size()) ? State::Present : State::Missing;
+    return length == static_cast<ssize_t>(bytes.size()) ? SectorState::Present : SectorState::Missing;
 }
 
-bool D88Sectors::write(int cylinder, int head, int record, std::span<const std::uint8_t> bytes) {
+bool D88Sectors::write(const SectorPlace& place, std::span<const std::uint8_t> bytes) {
     std::int64_t position = 0;
-    if (locate(cylinder, head, record, bytes.size(), position) != State::Present) {
+    if (locate(place, bytes.size(), position) != SectorState::Present) {
         return false;
     }
     changes_[position].assign(bytes.begin(), bytes.end());

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "common/sector_place.h"
 #include "fsys/changed_copy.h"
 #include "image/d88_image.h"
 
@@ -18,12 +19,6 @@ public:
     // The largest size code a file system's sector may have (16 KiB).
     static constexpr int kLargestSizeCode = 7;
 
-    enum class State {
-        Present,
-        Missing,    // no sector with that identity on its track, no such track, or data the disk does not hold
-        OtherSize,  // found, but its size code or data length is not the length asked for
-    };
-
     // The image must stay open, with its disk selected, while this is used;
     // `path` is the same file, read by position.
     D88Sectors(D88Image& image, const char* path);
@@ -31,11 +26,13 @@ public:
     D88Sectors(const D88Sectors&) = delete;
     D88Sectors& operator=(const D88Sectors&) = delete;
 
-    // Fills `bytes` (the length asked for) when the sector is Present.
-    State read(int cylinder, int head, int record, std::span<std::uint8_t> bytes);
+    // Fills `bytes` (the length asked for) when the sector is Present. A
+    // sector whose data the disk does not hold whole is Missing; one whose
+    // size code or data length is not the length asked for is OtherSize.
+    SectorState read(const SectorPlace& place, std::span<std::uint8_t> bytes);
     // Keeps the bytes as the sector's; false when there is no such sector of
     // that length.
-    bool write(int cylinder, int head, int record, std::span<const std::uint8_t> bytes);
+    bool write(const SectorPlace& place, std::span<const std::uint8_t> bytes);
 
     // The first record of the track at C/H, when it has one.
     bool firstRecord(int cylinder, int head, RecordHeader& record);
@@ -53,7 +50,7 @@ private:
         std::int64_t length;
     };
     const std::vector<Found>& trackRecords(int trackIndex);
-    State locate(int cylinder, int head, int record, std::size_t length, std::int64_t& position);
+    SectorState locate(const SectorPlace& place, std::size_t length, std::int64_t& position);
 
     D88Image& image_;
     int descriptor_ = -1;

@@ -2,28 +2,12 @@
 
 #include "fatfs/layout.h"
 
-namespace {
-
-fatfs::SectorState stateOf(D88Sectors::State state) {
-    switch (state) {
-        case D88Sectors::State::Present:
-            return fatfs::SectorState::Present;
-        case D88Sectors::State::OtherSize:
-            return fatfs::SectorState::OtherSize;
-        case D88Sectors::State::Missing:
-            break;
-    }
-    return fatfs::SectorState::Missing;
-}
-
-}  // namespace
-
 fatfs::SectorState FatImageSectors::read(const fatfs::SectorPlace& place, std::span<std::uint8_t> bytes) {
-    return stateOf(sectors_.read(place.cylinder, place.head, place.record, bytes));
+    return sectors_.read(place, bytes);
 }
 
 bool FatImageSectors::write(const fatfs::SectorPlace& place, std::span<const std::uint8_t> bytes) {
-    return sectors_.write(place.cylinder, place.head, place.record, bytes);
+    return sectors_.write(place, bytes);
 }
 
 // The sectors of track 0, the sides imaged, and the cylinders up to the
