@@ -3,11 +3,11 @@
 // character set under Japanese locales.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/locale_available.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -32,12 +32,6 @@ const std::vector<Program>& programs() {
         {"imgfile", IMGFILE_PATH, "Usage:\n", 1, ""},
     };
     return all;
-}
-
-bool haveLocale(const char* name) {
-    const bool available = std::setlocale(LC_ALL, name) != nullptr;
-    std::setlocale(LC_ALL, "C");
-    return available;
 }
 
 TEST(Conventions, HelpWritesTheUsageBlockToStandardOutput) {

@@ -3,10 +3,10 @@
 // layout; a full disk and a full directory; protection; damage that blocks a
 // change; and check's lines on a damaged image.
 #include <algorithm>
-#include <clocale>
 #include <map>
 
 #include "file/imgfile_fixture.h"
+#include "support/locale_available.h"
 
 namespace {
 
@@ -409,12 +409,6 @@ TEST_F(ImgfileChangeTest, PutTextRefusesACharacterJisX0201Lacks) {
     expectRefused({"put", image.string(), "kanji.txt"}, "kanji.txt : 2 行目の文字 \xE6\xBC\xA2 は JIS X 0201 にありません.\n");
     writeFileBytes(dir.file("prog.bas"), Bytes{0x05, 0x80, 0x0A, 0x00, 0x00});
     expectRefused({"put", "--basic", image.string(), "prog.bas"}, "prog.bas : トークン化された BASIC のプログラムではありません.\n");
-}
-
-bool haveLocale(const char* name) {
-    const bool available = std::setlocale(LC_ALL, name) != nullptr;
-    std::setlocale(LC_ALL, "C");
-    return available;
 }
 
 TEST_F(ImgfileChangeTest, KatakanaNamesInEachConsoleCharacterSet) {

@@ -7,13 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <ctime>
 #include <map>
 
 #include "fsys/fat_image_sectors.h"
 #include "file/imgfile_fixture.h"
 #include "image/d88_image.h"
+#include "support/locale_available.h"
 
 namespace {
 
@@ -491,12 +491,6 @@ TEST(ImgfileFat12Test, AWriteProtectedDiskRefusesEveryChange) {
         EXPECT_EQ(refused.err, "ディスク 0 はライトプロテクトされています.(imgdisk protect で解除できます)\n");
         EXPECT_EQ(readFileBytes(dir.file("disk.d88")), image);
     }
-}
-
-bool haveLocale(const char* name) {
-    const bool available = std::setlocale(LC_ALL, name) != nullptr;
-    std::setlocale(LC_ALL, "C");
-    return available;
 }
 
 // A kanji name typed at an EUC-JP console is listed in Shift_JIS at a
