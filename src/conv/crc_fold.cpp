@@ -45,10 +45,15 @@ __attribute__((target("pclmul,ssse3"))) __m128i moved(__m128i lane) {
     return _mm_xor_si128(_mm_clmulepi64_si128(lane, factors, 0x01), _mm_clmulepi64_si128(lane, factors, 0x10));
 }
 
+// The 16 bytes in the other order: between a lane as loaded (first byte
+// lowest) and a polynomial (first byte highest), both ways.
+__attribute__((target("pclmul,ssse3"))) __m128i bytesReversed(__m128i bytes) {
+    return _mm_shuffle_epi8(bytes, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
 // 16 bytes as one lane: the first byte's high bit the highest power.
 __attribute__((target("pclmul,ssse3"))) __m128i loadLane(const std::uint8_t* bytes) {
-    const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), reversed);
+    return bytesReversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 template <int bits>
@@ -76,9 +81,8 @@ __attribute__((target("pclmul,ssse3"))) std::uint16_t crcFolded(std::uint16_t cr
         folded = movedOn<8 * kLane>(folded, bytes + at);
     }
     // Back to bytes, first byte first, for the table.
-    const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     std::uint8_t rest[kLane];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(folded, reversed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), bytesReversed(folded));
     return crcOver(crcOver(0, rest, sizeof rest), bytes + at, count - at);
 }
 
